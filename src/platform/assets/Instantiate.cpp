@@ -1,0 +1,128 @@
+#include "platform/assets/Instantiate.h"
+
+#include "platform/assets/AssetError.h"
+#include "platform/assets/Registry.h"
+#include "platform/assets/Resources.h"
+#include "platform/core/Component.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Transform.h"
+
+namespace pb {
+namespace {
+
+struct ComponentPair {
+    const Component* src;
+    Component* dst;
+};
+
+GameObject& CloneNode(const GameObject& src, CloneContext& ctx, std::vector<ComponentPair>& pairs) {
+    GameObject& go = Cloner::NewDetached(src.name);
+    go.tag = src.tag;
+    go.layer = src.layer;
+    if (!src.activeSelf()) go.SetActive(false);
+    const Transform& st = src.transform();
+    Transform& t = go.transform();
+    t.SetLocalPosition(st.localPosition());
+    t.SetLocalRotation(st.localRotation());
+    t.SetLocalScale(st.localScale());
+    ctx.map[&src] = &go;
+    ctx.map[&st] = &t;
+    for (Component* c : src.components()) {
+        if (c == &st) continue;
+        const TypeInfo* type = c->Type();
+        if (!type) {
+            Log::Error("Cannot clone component {} on '{}': its type is not registered", c->TypeName(), src.Path());
+            continue;
+        }
+        Component& copy = go.AddComponent(Registry::Create(*type));
+        if (!c->enabled()) copy.SetEnabled(false);
+        ctx.map[c] = &copy;
+        pairs.push_back({c, &copy});
+    }
+    for (Transform* child : st.children()) {
+        GameObject& cc = CloneNode(child->gameObject(), ctx, pairs);
+        cc.transform().SetParent(&t, false);
+    }
+    return go;
+}
+
+}  // namespace
+
+GameObject& Cloner::NewDetached(std::string name) { return *new GameObject(std::move(name)); }
+
+GameObject& Cloner::CloneDetached(const GameObject& src, CloneContext& ctx) {
+    std::vector<ComponentPair> pairs;
+    pairs.reserve(src.components().size() * 4);
+    GameObject& root = CloneNode(src, ctx, pairs);
+    for (auto& p : pairs) {
+        const TypeInfo& type = *p.src->Type();
+        void* dst = type.self(p.dst);
+        const void* from = type.self(const_cast<Component*>(p.src));
+        type.ForEachField([&](const FieldBase& f) { f.Copy(dst, from, ctx); });
+    }
+    return root;
+}
+
+void Cloner::Place(GameObject& go, Transform* parent) {
+    Engine& e = Engine::Get();
+    if (parent) {
+        go.transform().SetParent(parent, false);  // activates when the parent is active
+    } else {
+        e.AddRoot(e.ActiveScene(), go);
+        e.Awaken(go);
+    }
+}
+
+void Cloner::DeleteDetached(GameObject& go) { delete &go; }
+
+GameObject& Instantiate(const GameObject& original, Transform* parent) {
+    CloneContext ctx;
+    GameObject& clone = Cloner::CloneDetached(original, ctx);
+    clone.name += "(Clone)";
+    if (!parent) {
+        clone.transform().SetLocalPosition(original.transform().position());
+        clone.transform().SetLocalRotation(original.transform().rotation());
+    }
+    Cloner::Place(clone, parent);
+    return clone;
+}
+
+GameObject& Instantiate(const GameObject& original, Vector3 position, Quaternion rotation, Transform* parent) {
+    CloneContext ctx;
+    GameObject& clone = Cloner::CloneDetached(original, ctx);
+    clone.name += "(Clone)";
+    // The world placement is turned into local values first, so that the hooks already
+    // see the clone where it belongs.
+    if (parent) {
+        clone.transform().SetLocalPosition(parent->InverseTransformPoint(position));
+        clone.transform().SetLocalRotation(Quaternion::Inverse(parent->rotation()) * rotation);
+    } else {
+        clone.transform().SetLocalPosition(position);
+        clone.transform().SetLocalRotation(rotation);
+    }
+    Cloner::Place(clone, parent);
+    return clone;
+}
+
+GameObject& Instantiate(const Prefab& prefab, Transform* parent) { return Instantiate(prefab.Template(), parent); }
+
+GameObject& Instantiate(const Prefab& prefab, Vector3 position, Quaternion rotation, Transform* parent) {
+    return Instantiate(prefab.Template(), position, rotation, parent);
+}
+
+GameObject& Prefab::Template() const { return Resources::RequirePrefab(path); }
+
+namespace detail {
+Component* CloneCounterpart(const GameObject& original, GameObject& clone, const Component& c) {
+    const auto& a = original.components();
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i] == &c && i < clone.components().size()) return clone.components()[i];
+    throw AssetError("clone of '" + original.Path() + "' has no counterpart of " + c.TypeName());
+}
+void ThrowMissingComponent(const std::string& prefab, const std::type_info& type) {
+    throw AssetError("prefab '" + prefab + "' has no " + ReadableTypeName(type) + " on its root");
+}
+}  // namespace detail
+
+}  // namespace pb

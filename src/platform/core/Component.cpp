@@ -1,0 +1,47 @@
+#include "platform/core/Component.h"
+
+#include "platform/core/Engine.h"
+
+#include <typeinfo>
+
+namespace pb {
+
+// Implemented by the registry (platform/assets); the registered name of a type.
+const char* RegisteredTypeName(const TypeInfo& type);
+
+Component::~Component() {
+    if (Engine* e = Engine::TryGet()) e->ForgetComponent(*this);
+}
+
+Transform& Component::transform() const { return gameObject_->transform(); }
+
+void Component::SetEnabled(bool on) {
+    if (Engine* e = Engine::TryGet())
+        e->SetComponentEnabled(*this, on);
+    else
+        enabled_ = on;
+}
+
+bool Component::isActiveAndEnabled() const { return enabled_ && gameObject_ && gameObject_->activeInHierarchy(); }
+
+std::string Component::TypeName() const {
+    if (type_) return RegisteredTypeName(*type_);
+    return typeid(*this).name();
+}
+
+RoutineHandle Component::StartRoutine(Routine routine) { return Engine::Get().StartRoutine(*this, std::move(routine)); }
+void Component::StopRoutine(RoutineHandle handle) { Engine::Get().StopRoutine(*this, handle); }
+void Component::StopAllRoutines() { Engine::Get().StopAllRoutines(*this); }
+int Component::RunningRoutineCount() const { return routineCount_; }
+
+void HookAccess::TriggerEnter(Component& c, Collider& other) {
+    Engine::Guard(c, "OnTriggerEnter", [&] { c.OnTriggerEnter(other); });
+}
+void HookAccess::TriggerExit(Component& c, Collider& other) {
+    Engine::Guard(c, "OnTriggerExit", [&] { c.OnTriggerExit(other); });
+}
+void HookAccess::CollisionEnter(Component& c, Collision& collision) {
+    Engine::Guard(c, "OnCollisionEnter", [&] { c.OnCollisionEnter(collision); });
+}
+
+}  // namespace pb

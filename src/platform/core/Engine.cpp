@@ -1,0 +1,537 @@
+#include "platform/core/Engine.h"
+
+#include "platform/core/Component.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/SceneManager.h"
+#include "platform/core/Time.h"
+#include "platform/core/Transform.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace pb {
+
+namespace detail {
+double ScaledNow() { return Time::timeAsDouble(); }
+double UnscaledNow() { return Time::unscaledTimeAsDouble(); }
+}  // namespace detail
+
+// Time waits are due when the clock reaches them; the small slack keeps a wait of exactly
+// n frames from slipping a frame through rounding of the accumulated frame deltas.
+static constexpr double kWaitSlack = 1e-6;
+
+Engine::Engine() : Engine(Settings{}) {}
+
+Engine::Engine(Settings settings) : settings_(settings) {
+    if (instance_) throw std::logic_error("only one Engine may exist at a time");
+    instance_ = this;
+    ++epoch_;
+    active_ = std::make_unique<Scene>("", Scene::Kind::Normal);
+    persistent_ = std::make_unique<Scene>("DontDestroyOnLoad", Scene::Kind::Persistent);
+    templates_ = std::make_unique<Scene>("Templates", Scene::Kind::Templates);
+    Time::deltaTime_ = 0;
+    Time::unscaledDeltaTime_ = 0;
+    Time::time_ = 0;
+    Time::unscaledTime_ = 0;
+    Time::timeScale_ = 1;
+    Time::frameCount_ = 0;
+    Time::fixedDeltaTime_ = 0.02f;
+}
+
+Engine::~Engine() {
+    DestroyScene(*active_, true);
+    DestroyScene(*persistent_, true);
+    DestroyScene(*templates_, false);
+    for (auto& r : routines_)
+        if (r->handle) r->handle.destroy();
+    routines_.clear();
+    modules_.clear();
+    asyncLoads_.clear();
+    instance_ = nullptr;
+}
+
+Engine& Engine::Get() {
+    if (!instance_) throw std::logic_error("no Engine is running");
+    return *instance_;
+}
+
+EngineModule& Engine::AddModule(std::unique_ptr<EngineModule> m) {
+    modules_.push_back(std::move(m));
+    return *modules_.back();
+}
+
+void Engine::LogHookError(Component& c, const char* hook, const char* what) {
+    Log::Error("Exception in {}.{} on '{}': {}", c.TypeName(), hook, c.gameObject().Path(), what);
+}
+
+// ---------------------------------------------------------------------------- frame
+
+void Engine::Step() { Step(settings_.fixedFrameDelta); }
+
+void Engine::RunFrames(int frames) {
+    for (int i = 0; i < frames; ++i) Step();
+}
+
+void Engine::Step(float unscaledDelta) {
+    if (unscaledDelta > settings_.maxFrameDelta) unscaledDelta = settings_.maxFrameDelta;
+    if (unscaledDelta < 0) unscaledDelta = 0;
+    inFrame_ = true;
+    Time::frameCount_ += 1;
+    Time::unscaledDeltaTime_ = unscaledDelta;
+    Time::deltaTime_ = unscaledDelta * Time::timeScale_;
+    Time::time_ += Time::deltaTime_;
+    Time::unscaledTime_ += unscaledDelta;
+
+    for (auto& m : modules_) m->EarlyUpdate();
+    RunStarts();
+    for (auto& m : modules_) m->FixedUpdate(Time::deltaTime_);
+    RunUpdates(false);
+    ResumeRoutines();
+    for (auto& m : modules_) m->PreLateUpdate();
+    RunUpdates(true);
+
+    FlushDestroys();
+    ProcessAsyncLoads();
+    if (pendingSwitch_) {
+        auto sw = std::move(pendingSwitch_);
+        pendingSwitch_ = nullptr;
+        sw();
+        FlushDestroys();
+    }
+    CompactLive();
+    CompactRoutines();
+
+    for (auto& m : modules_) m->Visibility();
+    for (auto& m : modules_) m->Render();
+    inFrame_ = false;
+}
+
+void Engine::RunStarts() {
+    std::vector<Component*> queue;
+    queue.swap(startQueue_);
+    // A destroyed component clears its entry (see ~Component); nothing is deleted while
+    // this loop runs, since destroys wait for the end of the frame.
+    for (size_t i = 0; i < queue.size(); ++i) {
+        Component* c = queue[i];
+        if (!c) continue;
+        if (c->started_) {
+            c->startQueued_ = false;
+            continue;
+        }
+        if (!c->isActiveAndEnabled()) {
+            startQueue_.push_back(c);  // starts once it is enabled and active
+            continue;
+        }
+        c->started_ = true;
+        c->startQueued_ = false;
+        Guard(*c, "OnStart", [c] { c->OnStart(); });
+    }
+}
+
+void Engine::RunUpdates(bool late) {
+    const size_t n = live_.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = live_[i];
+        if (!c) continue;
+        if (late ? !c->wantsLateUpdate_ : !c->wantsUpdate_) continue;
+        if (!c->started_ || !c->enabled_ || !c->gameObject_->activeInHierarchy_) continue;
+        if (late)
+            Guard(*c, "LateUpdate", [c] { c->LateUpdate(); });
+        else
+            Guard(*c, "Update", [c] { c->Update(); });
+    }
+}
+
+void Engine::CompactLive() {
+    if (!liveDirty_) return;
+    size_t w = 0;
+    for (size_t r = 0; r < live_.size(); ++r) {
+        Component* c = live_[r];
+        if (!c) continue;
+        c->liveIndex_ = static_cast<int>(w);
+        live_[w++] = c;
+    }
+    live_.resize(w);
+    liveDirty_ = false;
+}
+
+void Engine::Pause(bool paused) {
+    std::vector<Component*> all = live_;
+    for (Component* c : all)
+        if (c && c->gameObject_->activeInHierarchy_) Guard(*c, "OnPause", [c, paused] { c->OnPause(paused); });
+}
+
+void Engine::Quit() {
+    if (quit_) return;
+    quit_ = true;
+    std::vector<Component*> all = live_;
+    for (Component* c : all)
+        if (c) Guard(*c, "OnQuit", [c] { c->OnQuit(); });
+}
+
+// ---------------------------------------------------------------------------- activity
+
+void Engine::AddRoot(Scene& scene, GameObject& go) {
+    go.transform_->SetSceneRecursive(&scene);
+    scene.roots_.push_back(&go);
+}
+
+void Engine::RemoveRoot(GameObject& go) {
+    if (!go.scene_) return;
+    auto& roots = go.scene_->roots_;
+    roots.erase(std::remove(roots.begin(), roots.end(), &go), roots.end());
+}
+
+void Engine::Awaken(GameObject& go) { UpdateHierarchyActivity(go); }
+
+void Engine::UpdateHierarchyActivity(GameObject& go) {
+    bool should = go.activeSelf_ && go.scene_ && go.scene_->kind() != Scene::Kind::Templates;
+    if (should) {
+        Transform* p = go.transform_->parent();
+        if (p && !p->gameObject().activeInHierarchy_) should = false;
+    }
+    if (should && !go.activeInHierarchy_)
+        Activate(go);
+    else if (!should && go.activeInHierarchy_)
+        Deactivate(go);
+}
+
+void Engine::SetObjectActive(GameObject& go, bool active) {
+    if (go.activeSelf_ == active) return;
+    go.activeSelf_ = active;
+    UpdateHierarchyActivity(go);
+}
+
+void Engine::OnComponentAdded(Component& c) {
+    c.liveIndex_ = static_cast<int>(live_.size());
+    live_.push_back(&c);
+    if (!c.started_ && !c.startQueued_) {
+        c.startQueued_ = true;
+        startQueue_.push_back(&c);
+    }
+}
+
+void Engine::Activate(GameObject& go) {
+    go.activeInHierarchy_ = true;
+    std::vector<Component*> comps = go.components_;
+    for (Component* c : comps) {
+        if (!go.activeInHierarchy_) return;  // a hook switched the object off again
+        if (c->isTransform_) continue;
+        if (!c->created_) {
+            c->created_ = true;
+            OnComponentAdded(*c);
+            Guard(*c, "OnCreate", [c] { c->OnCreate(); });
+        }
+        if (c->enabled_ && !c->enableState_ && go.activeInHierarchy_) EnableComponent(*c);
+    }
+    std::vector<Transform*> kids = go.transform_->children();
+    for (Transform* t : kids) {
+        if (!go.activeInHierarchy_) return;
+        GameObject& child = t->gameObject();
+        if (child.activeSelf_ && !child.activeInHierarchy_ && t->parent() == go.transform_) Activate(child);
+    }
+}
+
+void Engine::Deactivate(GameObject& go) {
+    go.activeInHierarchy_ = false;
+    std::vector<Component*> comps = go.components_;
+    for (Component* c : comps) {
+        if (c->isTransform_) continue;
+        if (c->enableState_) DisableComponent(*c);
+        StopAllRoutines(*c);
+    }
+    std::vector<Transform*> kids = go.transform_->children();
+    for (Transform* t : kids) {
+        GameObject& child = t->gameObject();
+        if (child.activeInHierarchy_ && t->parent() == go.transform_) Deactivate(child);
+    }
+}
+
+void Engine::EnableComponent(Component& c) {
+    c.enableState_ = true;
+    if (!c.started_ && !c.startQueued_) {
+        c.startQueued_ = true;
+        startQueue_.push_back(&c);
+    }
+    Guard(c, "OnEnable", [&c] { c.OnEnable(); });
+}
+
+void Engine::DisableComponent(Component& c) {
+    c.enableState_ = false;
+    Guard(c, "OnDisable", [&c] { c.OnDisable(); });
+}
+
+void Engine::SetComponentEnabled(Component& c, bool enabled) {
+    if (c.enabled_ == enabled) return;
+    c.enabled_ = enabled;
+    if (!c.created_ || !c.gameObject_->activeInHierarchy_) return;
+    if (enabled && !c.enableState_)
+        EnableComponent(c);
+    else if (!enabled && c.enableState_)
+        DisableComponent(c);
+}
+
+// ---------------------------------------------------------------------------- destroy
+
+void Engine::QueueDestroy(GameObject& go) {
+    if (go.pendingDestroy_) return;
+    go.pendingDestroy_ = true;
+    destroyObjects_.emplace_back(go.InstanceSlot(), go.InstanceGeneration());
+}
+
+void Engine::QueueDestroy(Component& c) {
+    if (c.isTransform_) {
+        Log::Error("Destroy: a Transform cannot be destroyed on its own ('{}'); destroy its object", c.gameObject().Path());
+        return;
+    }
+    if (c.pendingDestroy_) return;
+    c.pendingDestroy_ = true;
+    destroyComponents_.emplace_back(c.InstanceSlot(), c.InstanceGeneration());
+}
+
+void Engine::FlushDestroys() {
+    while (!destroyObjects_.empty() || !destroyComponents_.empty()) {
+        auto comps = std::move(destroyComponents_);
+        destroyComponents_.clear();
+        for (auto [slot, gen] : comps)
+            if (auto* c = static_cast<Component*>(Object::Resolve(slot, gen))) DestroyComponentNow(*c);
+        auto objs = std::move(destroyObjects_);
+        destroyObjects_.clear();
+        for (auto [slot, gen] : objs)
+            if (auto* go = static_cast<GameObject*>(Object::Resolve(slot, gen))) DestroyNow(*go);
+    }
+}
+
+void Engine::DestroyComponentNow(Component& c) {
+    if (c.enableState_) DisableComponent(c);
+    StopAllRoutines(c);
+    if (c.created_) Guard(c, "OnDestroy", [&c] { c.OnDestroy(); });
+    GameObject& go = c.gameObject();
+    auto& v = go.components_;
+    v.erase(std::remove(v.begin(), v.end(), &c), v.end());
+    delete &c;
+}
+
+static void CollectTree(GameObject& go, std::vector<GameObject*>& out) {
+    out.push_back(&go);
+    for (Transform* t : go.transform().children()) CollectTree(t->gameObject(), out);
+}
+
+void Engine::DestroyNow(GameObject& go) {
+    if (go.activeInHierarchy_) Deactivate(go);
+    std::vector<GameObject*> tree;
+    CollectTree(go, tree);
+    std::vector<std::pair<uint32_t, uint32_t>> handles;
+    for (GameObject* g : tree) handles.emplace_back(g->InstanceSlot(), g->InstanceGeneration());
+    for (auto [slot, gen] : handles) {
+        auto* g = static_cast<GameObject*>(Object::Resolve(slot, gen));
+        if (!g) continue;
+        std::vector<Component*> comps = g->components_;
+        for (Component* c : comps) {
+            if (c->isTransform_) continue;
+            StopAllRoutines(*c);
+            if (c->created_ && !c->destroyHookRan_) {
+                c->destroyHookRan_ = true;
+                Guard(*c, "OnDestroy", [c] { c->OnDestroy(); });
+            }
+        }
+    }
+    // A hook may have destroyed the object itself already (it cannot: destroys are
+    // deferred), but it may have re-parented it; detach from wherever it is now.
+    if (Transform* p = go.transform_->parent())
+        p->RemoveChild(*go.transform_);
+    else
+        RemoveRoot(go);
+    delete &go;
+}
+
+void Engine::DestroyTree(GameObject& go) {
+    if (Transform* p = go.transform_->parent())
+        p->RemoveChild(*go.transform_);
+    else
+        RemoveRoot(go);
+    delete &go;
+}
+
+void Engine::DestroyScene(Scene& scene, bool runHooks) {
+    std::vector<std::pair<uint32_t, uint32_t>> roots;
+    for (GameObject* go : scene.roots_) roots.emplace_back(go->InstanceSlot(), go->InstanceGeneration());
+    for (auto [slot, gen] : roots) {
+        auto* go = static_cast<GameObject*>(Object::Resolve(slot, gen));
+        if (!go) continue;
+        if (runHooks)
+            DestroyNow(*go);
+        else
+            DestroyTree(*go);
+    }
+    scene.roots_.clear();
+}
+
+// ---------------------------------------------------------------------------- scenes
+
+void Engine::SwitchScene(const std::string& name, std::function<void(Scene&)> build) {
+    DestroyScene(*active_, true);
+    FlushDestroys();
+    active_ = std::make_unique<Scene>(name, Scene::Kind::Normal);
+    build(*active_);
+    for (auto& m : modules_) m->OnSceneLoaded(*active_);
+}
+
+void Engine::ProcessAsyncLoads() {
+    if (asyncLoads_.empty()) return;
+    // Only one scene switch per frame: the first load that is ready wins, later ones wait.
+    auto loads = asyncLoads_;
+    for (auto& op : loads) {
+        if (SceneManager::AdvanceAsync(*op)) {
+            asyncLoads_.erase(std::find(asyncLoads_.begin(), asyncLoads_.end(), op));
+            if (op->isDone()) break;
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------- routines
+
+RoutineHandle Engine::StartRoutine(Component& owner, Routine r) {
+    Routine::Handle h = r.Release();
+    if (!h) return {};
+    if (!owner.gameObject_->activeInHierarchy_) {
+        Log::Warning("Routine of {} not started: '{}' is inactive", owner.TypeName(), owner.gameObject().Path());
+        h.destroy();
+        return {};
+    }
+    auto st = std::make_unique<RoutineState>();
+    RoutineState* s = st.get();
+    s->id = nextRoutineId_++;
+    s->owner = &owner;
+    s->handle = h;
+    h.promise().state = s;
+    routines_.push_back(std::move(st));
+    owner.routineCount_ += 1;
+    s->lastStepFrame = Time::frameCount_;
+    ResumeOne(*s);
+    return RoutineHandle{s->id};
+}
+
+void Engine::ResumeOne(RoutineState& s) {
+    s.wait = RoutineWait::None;
+    s.predicate = nullptr;
+    s.running = true;
+    s.handle.resume();
+    s.running = false;
+    auto& promise = s.handle.promise();
+    if (promise.error) {
+        std::string what = "unknown exception";
+        try {
+            std::rethrow_exception(promise.error);
+        } catch (const std::exception& e) {
+            what = e.what();
+        } catch (...) {
+        }
+        promise.error = nullptr;
+        if (!s.stopped)
+            Log::Error("Exception in a routine of {} on '{}': {}", s.owner->TypeName(), s.owner->gameObject().Path(), what);
+        s.finished = true;
+    } else if (s.handle.done()) {
+        s.finished = true;
+    }
+    if (s.finished && !s.stopped) {
+        s.stopped = true;
+        s.owner->routineCount_ -= 1;
+        routinesDirty_ = true;
+    }
+}
+
+void Engine::StopRoutine(Component& owner, RoutineHandle h) {
+    if (!h || owner.routineCount_ == 0) return;
+    for (auto& r : routines_) {
+        if (r->id != h.id) continue;
+        if (r->owner == &owner && !r->stopped) {
+            r->stopped = true;
+            owner.routineCount_ -= 1;
+            routinesDirty_ = true;
+        }
+        return;
+    }
+}
+
+void Engine::StopAllRoutines(Component& owner) {
+    if (owner.routineCount_ == 0) return;
+    for (auto& r : routines_) {
+        if (r->owner == &owner && !r->stopped) {
+            r->stopped = true;
+            owner.routineCount_ -= 1;
+        }
+    }
+    routinesDirty_ = true;
+}
+
+void Engine::ResumeRoutines() {
+    const int frame = Time::frameCount_;
+    const size_t n = routines_.size();
+    // Frame waits (and predicates) first ...
+    for (size_t i = 0; i < n; ++i) {
+        RoutineState* s = routines_[i].get();
+        if (s->stopped || s->lastStepFrame == frame) continue;
+        bool due = false;
+        if (s->wait == RoutineWait::NextFrame) {
+            due = true;
+        } else if (s->wait == RoutineWait::Until) {
+            try {
+                due = s->predicate();
+            } catch (const std::exception& e) {
+                Log::Error("Exception in a routine's wait condition of {} on '{}': {}", s->owner->TypeName(),
+                           s->owner->gameObject().Path(), e.what());
+                s->stopped = true;
+                s->owner->routineCount_ -= 1;
+                routinesDirty_ = true;
+                continue;
+            }
+        }
+        if (!due) continue;
+        s->lastStepFrame = frame;
+        ResumeOne(*s);
+    }
+    // ... then the time waits that are due.
+    const double scaled = Time::time_ + kWaitSlack;
+    const double unscaled = Time::unscaledTime_ + kWaitSlack;
+    for (size_t i = 0; i < n; ++i) {
+        RoutineState* s = routines_[i].get();
+        if (s->stopped || s->lastStepFrame == frame) continue;
+        bool due = (s->wait == RoutineWait::Scaled && scaled >= s->until) ||
+                   (s->wait == RoutineWait::Unscaled && unscaled >= s->until);
+        if (!due) continue;
+        s->lastStepFrame = frame;
+        ResumeOne(*s);
+    }
+}
+
+void Engine::CompactRoutines() {
+    if (!routinesDirty_) return;
+    size_t w = 0;
+    for (size_t r = 0; r < routines_.size(); ++r) {
+        auto& st = routines_[r];
+        if (st->stopped && !st->running) {
+            st->handle.destroy();
+            continue;
+        }
+        if (w != r) routines_[w] = std::move(st);
+        ++w;
+    }
+    routines_.resize(w);
+    routinesDirty_ = false;
+}
+
+}  // namespace pb
+
+namespace pb {
+void Engine::ForgetComponent(Component& c) {
+    if (c.liveIndex_ >= 0 && static_cast<size_t>(c.liveIndex_) < live_.size() && live_[c.liveIndex_] == &c) {
+        live_[c.liveIndex_] = nullptr;
+        liveDirty_ = true;
+    }
+    c.liveIndex_ = -1;
+    if (c.startQueued_) std::replace(startQueue_.begin(), startQueue_.end(), &c, static_cast<Component*>(nullptr));
+    if (c.routineCount_ > 0) StopAllRoutines(c);
+}
+}  // namespace pb

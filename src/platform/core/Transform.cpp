@@ -1,0 +1,240 @@
+#include "platform/core/Transform.h"
+
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/Scene.h"
+
+#include <algorithm>
+
+namespace pb {
+
+namespace {
+Vector3 InverseScale(Vector3 v, Vector3 s) {
+    return {s.x != 0 ? v.x / s.x : 0.0f, s.y != 0 ? v.y / s.y : 0.0f, s.z != 0 ? v.z / s.z : 0.0f};
+}
+}  // namespace
+
+void Transform::isTransformMarker() { isTransform_ = true; }
+
+void Transform::MarkDirty() {
+    ++worldVersion_;
+    if (dirty_) return;  // its subtree is dirty already
+    dirty_ = true;
+    for (Transform* c : children_) c->MarkDirty();
+}
+
+void Transform::UpdateWorld() const {
+    if (!dirty_) return;
+    if (parent_) {
+        parent_->UpdateWorld();
+        worldRotation_ = parent_->worldRotation_ * localRotation_;
+        worldScale_ = Vector3::Scale(parent_->worldScale_, localScale_);
+        worldPosition_ = parent_->worldPosition_ + parent_->worldRotation_ * Vector3::Scale(parent_->worldScale_, localPosition_);
+    } else {
+        worldRotation_ = localRotation_;
+        worldScale_ = localScale_;
+        worldPosition_ = localPosition_;
+    }
+    dirty_ = false;
+}
+
+void Transform::SetLocalPosition(Vector3 p) {
+    localPosition_ = p;
+    MarkDirty();
+}
+void Transform::SetLocalRotation(Quaternion q) {
+    localRotation_ = q.normalized();
+    MarkDirty();
+}
+void Transform::SetLocalScale(Vector3 s) {
+    localScale_ = s;
+    MarkDirty();
+}
+
+Vector3 Transform::position() const {
+    UpdateWorld();
+    return worldPosition_;
+}
+Quaternion Transform::rotation() const {
+    UpdateWorld();
+    return worldRotation_;
+}
+Vector3 Transform::lossyScale() const {
+    UpdateWorld();
+    return worldScale_;
+}
+
+void Transform::SetPosition(Vector3 p) {
+    if (parent_) {
+        parent_->UpdateWorld();
+        localPosition_ = InverseScale(Quaternion::Inverse(parent_->worldRotation_) * (p - parent_->worldPosition_),
+                                      parent_->worldScale_);
+    } else {
+        localPosition_ = p;
+    }
+    MarkDirty();
+}
+
+void Transform::SetRotation(Quaternion q) {
+    if (parent_) {
+        parent_->UpdateWorld();
+        localRotation_ = (Quaternion::Inverse(parent_->worldRotation_) * q).normalized();
+    } else {
+        localRotation_ = q.normalized();
+    }
+    MarkDirty();
+}
+
+void Transform::SetPositionAndRotation(Vector3 p, Quaternion q) {
+    SetPosition(p);
+    SetRotation(q);
+}
+
+void Transform::LookAt(Vector3 worldTarget, Vector3 worldUp) {
+    Vector3 dir = worldTarget - position();
+    if (dir.sqrMagnitude() < 1e-12f) return;
+    SetRotation(Quaternion::LookRotation(dir, worldUp));
+}
+
+void Transform::Translate(Vector3 delta, Space space) {
+    if (space == Space::Self) delta = rotation() * delta;
+    SetPosition(position() + delta);
+}
+
+void Transform::Rotate(Vector3 eulerDegrees, Space space) {
+    Quaternion r = Quaternion::Euler(eulerDegrees);
+    if (space == Space::Self)
+        SetLocalRotation(localRotation_ * r);
+    else
+        SetRotation(r * rotation());
+}
+
+Vector3 Transform::TransformPoint(Vector3 p) const {
+    UpdateWorld();
+    return worldPosition_ + worldRotation_ * Vector3::Scale(worldScale_, p);
+}
+
+Vector3 Transform::InverseTransformPoint(Vector3 p) const {
+    UpdateWorld();
+    return InverseScale(Quaternion::Inverse(worldRotation_) * (p - worldPosition_), worldScale_);
+}
+
+Matrix4x4 Transform::localToWorldMatrix() const {
+    UpdateWorld();
+    return Matrix4x4::TRS(worldPosition_, worldRotation_, worldScale_);
+}
+
+Transform& Transform::root() {
+    Transform* t = this;
+    while (t->parent_) t = t->parent_;
+    return *t;
+}
+
+bool Transform::IsChildOf(const Transform& other) const {
+    for (const Transform* t = this; t; t = t->parent_)
+        if (t == &other) return true;
+    return false;
+}
+
+int Transform::GetSiblingIndex() const {
+    const std::vector<Transform*>* list = nullptr;
+    std::vector<Transform*> roots;
+    if (parent_) {
+        list = &parent_->children_;
+    } else if (Scene* s = gameObject().scene()) {
+        for (GameObject* g : s->roots()) roots.push_back(&g->transform());
+        list = &roots;
+    }
+    if (!list) return 0;
+    auto it = std::find(list->begin(), list->end(), this);
+    return it == list->end() ? 0 : static_cast<int>(it - list->begin());
+}
+
+void Transform::SetSiblingIndex(int index) {
+    if (!parent_) return;
+    auto& v = parent_->children_;
+    v.erase(std::remove(v.begin(), v.end(), this), v.end());
+    index = std::clamp(index, 0, static_cast<int>(v.size()));
+    v.insert(v.begin() + index, this);
+}
+
+Transform* Transform::Find(std::string_view path) const {
+    const Transform* cur = this;
+    while (!path.empty()) {
+        size_t slash = path.find('/');
+        std::string_view seg = path.substr(0, slash);
+        path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+        const Transform* next = nullptr;
+        for (Transform* c : cur->children_)
+            if (c->gameObject().name == seg) {
+                next = c;
+                break;
+            }
+        if (!next) return nullptr;
+        cur = next;
+    }
+    return const_cast<Transform*>(cur);
+}
+
+void Transform::SetSceneRecursive(Scene* scene) {
+    gameObject().scene_ = scene;
+    for (Transform* c : children_) c->SetSceneRecursive(scene);
+}
+
+void Transform::RemoveChild(Transform& child) {
+    children_.erase(std::remove(children_.begin(), children_.end(), &child), children_.end());
+    child.parent_ = nullptr;
+}
+
+void Transform::SetParent(Transform* newParent, bool keepWorld) {
+    if (newParent == parent_) return;
+    if (newParent && newParent->IsChildOf(*this)) {
+        Log::Error("SetParent: '{}' cannot become a child of its own descendant '{}'", gameObject().Path(),
+                   newParent->gameObject().Path());
+        return;
+    }
+    Vector3 wp{};
+    Quaternion wr{};
+    Vector3 ws{1, 1, 1};
+    if (keepWorld) {
+        UpdateWorld();
+        wp = worldPosition_;
+        wr = worldRotation_;
+        ws = worldScale_;
+    }
+    GameObject& go = gameObject();
+    Engine* engine = Engine::TryGet();
+    Scene* scene = go.scene();
+    if (parent_) {
+        parent_->RemoveChild(*this);
+    } else if (scene && engine) {
+        engine->RemoveRoot(go);
+    }
+    if (newParent) {
+        parent_ = newParent;
+        newParent->children_.push_back(this);
+        SetSceneRecursive(newParent->gameObject().scene());
+    } else if (scene && engine) {
+        // Becomes a root of the scene it was in.
+        engine->AddRoot(*scene, go);
+    }
+    if (keepWorld) {
+        if (parent_) {
+            parent_->UpdateWorld();
+            localRotation_ = (Quaternion::Inverse(parent_->worldRotation_) * wr).normalized();
+            localScale_ = InverseScale(ws, parent_->worldScale_);
+            localPosition_ = InverseScale(Quaternion::Inverse(parent_->worldRotation_) * (wp - parent_->worldPosition_),
+                                          parent_->worldScale_);
+        } else {
+            localPosition_ = wp;
+            localRotation_ = wr;
+            localScale_ = ws;
+        }
+    }
+    dirty_ = false;  // force the subtree to be marked
+    MarkDirty();
+    if (engine) engine->UpdateHierarchyActivity(go);
+}
+
+}  // namespace pb

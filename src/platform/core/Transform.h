@@ -1,0 +1,100 @@
+#pragma once
+// Position, rotation and scale of a GameObject, in its parent's space (local) and in the
+// world. World values are cached and recomputed after a change above them.
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
+
+#include <string_view>
+
+#include <vector>
+
+namespace pb {
+
+class Scene;
+
+enum class Space { World, Self };
+
+class Transform final : public Component {
+public:
+    Transform() { isTransformMarker(); }
+
+    // Local placement (relative to the parent).
+    Vector3 localPosition() const { return localPosition_; }
+    Quaternion localRotation() const { return localRotation_; }
+    Vector3 localScale() const { return localScale_; }
+    Vector3 localEulerAngles() const { return localRotation_.eulerAngles(); }
+    void SetLocalPosition(Vector3 p);
+    void SetLocalRotation(Quaternion q);
+    void SetLocalScale(Vector3 s);
+    void SetLocalEulerAngles(Vector3 degrees) { SetLocalRotation(Quaternion::Euler(degrees)); }
+
+    // World placement.
+    Vector3 position() const;
+    Quaternion rotation() const;
+    Vector3 eulerAngles() const { return rotation().eulerAngles(); }
+    Vector3 lossyScale() const;
+    void SetPosition(Vector3 p);
+    void SetRotation(Quaternion q);
+    void SetEulerAngles(Vector3 degrees) { SetRotation(Quaternion::Euler(degrees)); }
+    void SetPositionAndRotation(Vector3 p, Quaternion q);
+
+    Vector3 forward() const { return rotation() * Vector3::forward(); }
+    Vector3 right() const { return rotation() * Vector3::right(); }
+    Vector3 up() const { return rotation() * Vector3::up(); }
+    void SetForward(Vector3 f) { SetRotation(Quaternion::LookRotation(f)); }
+
+    // Turns so that forward points at the target and up is as close to `worldUp` as it can be.
+    void LookAt(Vector3 worldTarget, Vector3 worldUp = Vector3::up());
+    void LookAt(const Transform& target, Vector3 worldUp = Vector3::up()) { LookAt(target.position(), worldUp); }
+    void Translate(Vector3 delta, Space space = Space::Self);
+    void Rotate(Vector3 eulerDegrees, Space space = Space::Self);
+
+    Vector3 TransformPoint(Vector3 p) const;
+    Vector3 InverseTransformPoint(Vector3 p) const;
+    Vector3 TransformDirection(Vector3 d) const { return rotation() * d; }
+    Vector3 InverseTransformDirection(Vector3 d) const { return Quaternion::Inverse(rotation()) * d; }
+    Matrix4x4 localToWorldMatrix() const;
+
+    // Hierarchy.
+    Transform* parent() const { return parent_; }
+    Transform& root();
+    // keepWorld: the object stays where it is in the world (its local values change);
+    // otherwise its local values are kept and it moves with the new parent.
+    void SetParent(Transform* newParent, bool keepWorld = true);
+    int childCount() const { return static_cast<int>(children_.size()); }
+    Transform* GetChild(int i) const { return children_.at(static_cast<size_t>(i)); }
+    const std::vector<Transform*>& children() const { return children_; }
+    int GetSiblingIndex() const;
+    void SetSiblingIndex(int index);
+    bool IsChildOf(const Transform& other) const;  // true for itself too
+    // Child by name path relative to this transform ("Hand/IdlePillow"), or nullptr.
+    Transform* Find(std::string_view path) const;
+
+    // Counts every change of this transform's world placement (also through a parent);
+    // systems that mirror transforms (physics) compare it with what they last saw.
+    uint32_t worldVersion() const { return worldVersion_; }
+
+private:
+    friend class GameObject;
+    void isTransformMarker();
+    void MarkDirty();
+    void UpdateWorld() const;
+    friend class Engine;
+    void SetSceneRecursive(Scene* scene);
+    void RemoveChild(Transform& child);
+
+    Vector3 localPosition_{};
+    Quaternion localRotation_{};
+    Vector3 localScale_{1, 1, 1};
+
+    mutable Vector3 worldPosition_{};
+    mutable Quaternion worldRotation_{};
+    mutable Vector3 worldScale_{1, 1, 1};
+    mutable bool dirty_ = false;
+    uint32_t worldVersion_ = 0;
+
+    Transform* parent_ = nullptr;
+    std::vector<Transform*> children_;
+};
+
+}  // namespace pb
