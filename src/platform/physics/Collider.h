@@ -1,0 +1,71 @@
+#pragma once
+// Colliders, the shapes the physics world sees. A collider on an object with a Rigidbody
+// (on it or on a parent) moves with that body; one without is static level geometry.
+// Static colliders with `navigationStatic` set are baked into the navigation mesh when a
+// scene loads.
+//
+// This header is the shared contract of the physics and navigation back ends: the
+// navigation bake reads colliders only through AppendWorldTriangles() and bounds().
+#include "platform/assets/AssetRef.h"
+#include "platform/core/Bounds.h"
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
+
+#include <vector>
+
+namespace pb {
+
+class Rigidbody;
+
+class Collider : public Component {
+public:
+    // Designer-set.
+    bool isTrigger = false;          // a trigger reports overlaps and does not block
+    Vector3 center{};                // shape centre in the object's local space
+    bool navigationStatic = false;   // part of the walkable level geometry
+
+    bool IsTrigger() const { return isTrigger; }
+    // Switchable at run time (a thrown pillow's trigger turns solid when it lands).
+    void SetTrigger(bool trigger);
+    // The body this collider belongs to (on this object or the nearest parent), or nullptr.
+    Rigidbody* attachedRigidbody() const;
+    // World-space axis-aligned bounds of the shape.
+    virtual Bounds bounds() const = 0;
+    // The shape as world-space triangles (for the navigation bake): appends to both lists,
+    // indices relative to `vertices` as a whole.
+    virtual void AppendWorldTriangles(std::vector<Vector3>& vertices, std::vector<int>& indices) const = 0;
+};
+
+class BoxCollider final : public Collider {
+public:
+    Vector3 size{1, 1, 1};
+    Bounds bounds() const override;
+    void AppendWorldTriangles(std::vector<Vector3>& vertices, std::vector<int>& indices) const override;
+};
+
+class SphereCollider final : public Collider {
+public:
+    float radius = 0.5f;
+    Bounds bounds() const override;
+    void AppendWorldTriangles(std::vector<Vector3>& vertices, std::vector<int>& indices) const override;
+};
+
+class CapsuleCollider final : public Collider {
+public:
+    float radius = 0.5f;
+    float height = 2.0f;   // total, end to end
+    int direction = 1;     // 0 = x, 1 = y, 2 = z axis of the object
+    Bounds bounds() const override;
+    void AppendWorldTriangles(std::vector<Vector3>& vertices, std::vector<int>& indices) const override;
+};
+
+// Static level geometry as a triangle mesh in the object's local space.
+class MeshCollider final : public Collider {
+public:
+    std::vector<Vector3> vertices;
+    std::vector<int> triangles;  // three indices per triangle
+    Bounds bounds() const override;
+    void AppendWorldTriangles(std::vector<Vector3>& vertices, std::vector<int>& indices) const override;
+};
+
+}  // namespace pb
