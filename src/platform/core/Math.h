@@ -83,6 +83,7 @@ inline float SmoothStep(float from, float to, float t) {
 }
 inline int FloorToInt(float f) { return static_cast<int>(std::floor(f)); }
 inline int CeilToInt(float f) { return static_cast<int>(std::ceil(f)); }
+// Nearest integer; halves go to the even neighbour (2.5 -> 2, 3.5 -> 4).
 inline int RoundToInt(float f) { return static_cast<int>(std::nearbyint(f)); }
 
 }  // namespace Mathf
