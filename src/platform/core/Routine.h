@@ -89,6 +89,7 @@ struct WaitAwaiter {
     void await_suspend(Routine::Handle h) noexcept { setup(*h.promise().state); }
     void await_resume() const noexcept {}
 };
+template <class F> WaitAwaiter(F) -> WaitAwaiter<F>;  // clang 14 needs the guide for aggregates
 double ScaledNow();
 double UnscaledNow();
 }  // namespace detail
