@@ -1,0 +1,140 @@
+#include "progress/SystemData.h"
+
+#include "platform/assets/Registry.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/SceneManager.h"
+#include "platform/io/DataFolder.h"
+#include "progress/SaveFile.h"
+
+#include <charconv>
+#include <cstdint>
+#include <limits>
+
+namespace pb {
+
+namespace {
+
+int32_t* SkillField(SkillType skillType) {
+    SaveDataToFile& d = SystemData::saveDataToFile;
+    switch (skillType) {
+        case SkillType::Hp: return &d.hpLvl;
+        case SkillType::Acc: return &d.accLvl;
+        case SkillType::MoveSpd: return &d.moveSpeedLvl;
+        case SkillType::AtkRange: return &d.atkRangeLvl;
+        case SkillType::AtkSpeed: return &d.atkSpeedLvl;
+        case SkillType::None: break;
+    }
+    return nullptr;
+}
+
+// a + b held to the int range: an edited save file must not make the counters overflow.
+int32_t SaturatingAdd(int32_t a, int64_t b) {
+    const int64_t sum = static_cast<int64_t>(a) + b;
+    if (sum > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
+    if (sum < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
+    return static_cast<int32_t>(sum);
+}
+
+int FindLocation(std::string_view name) {
+    for (size_t i = 0; i < SystemData::names.size(); ++i)
+        if (SystemData::names[i] == name) return static_cast<int>(i);
+    return -1;
+}
+
+}  // namespace
+
+int SystemData::GetSkillLevel(SkillType skillType) {
+    const int32_t* field = SkillField(skillType);
+    return field ? *field : 0;
+}
+
+void SystemData::UpgradeSkillLevel(SkillType skillType) {
+    if (int32_t* field = SkillField(skillType)) *field = SaturatingAdd(*field, 1);
+}
+
+void SystemData::SetStartData(SaveDataToFile& data) {
+    data.scores = 0;
+    data.lvls = 1;
+    data.firstLaunch = true;
+    data.sceneName = "Parking";
+}
+
+void SystemData::AddScores(int _s) { saveDataToFile.scores = SaturatingAdd(saveDataToFile.scores, _s); }
+void SystemData::IncreaseLvl() { saveDataToFile.lvls = SaturatingAdd(saveDataToFile.lvls, 1); }
+void SystemData::DecreaseLvl() { saveDataToFile.lvls = SaturatingAdd(saveDataToFile.lvls, -1); }
+
+void SystemData::SetSceneName() {
+    const int i = FindLocation(saveDataToFile.sceneName);
+    if (i < 0) return;
+    const size_t next = static_cast<size_t>(i) + 1 < names.size() ? static_cast<size_t>(i) + 1 : 0;
+    saveDataToFile.sceneName = std::string(names[next]);
+}
+
+int SystemData::GetStartCityPos() {
+    const int i = FindLocation(saveDataToFile.sceneName);
+    return i < 0 ? 0 : i;
+}
+
+Sprite SystemData::GetEnemySmile() const {
+    // The second '_'-separated piece: from after the first '_' up to the next one.
+    const std::string_view name = EnemyForTranslate;
+    const size_t first = name.find('_');
+    if (first == std::string_view::npos) return playerSmile;
+    std::string_view piece = name.substr(first + 1);
+    piece = piece.substr(0, piece.find('_'));
+
+    int32_t n = 0;
+    const char* end = piece.data() + piece.size();
+    const auto [ptr, ec] = std::from_chars(piece.data(), end, n);
+    if (piece.empty() || ec != std::errc() || ptr != end) return playerSmile;
+    // A number without a picture is a set-up fault; fall back rather than read past the list.
+    if (n < 1 || static_cast<size_t>(n) > smiles2d.size()) return playerSmile;
+    return smiles2d[static_cast<size_t>(n) - 1];
+}
+
+void SystemData::Save() { SaveFile::Save(path, saveDataToFile); }
+
+void SystemData::OnCreate() {
+    Instance = this;
+    path = DataFolder::Combine("Save.json").string();
+
+    SaveFile::LoadResult loaded = SaveFile::Load(path);
+    switch (loaded.origin) {
+        case SaveFile::Origin::File:
+            // A file that still marks a first launch restarts the first launch: coins,
+            // level and city target are reset, skill levels survive.
+            saveDataToFile = std::move(loaded.data);
+            if (saveDataToFile.firstLaunch) {
+                SetStartData(saveDataToFile);
+                Save();
+            }
+            break;
+        case SaveFile::Origin::Backup:
+            // The save file was unreadable: carry on from the backup and make the save
+            // file good again at once.
+            saveDataToFile = std::move(loaded.data);
+            if (saveDataToFile.firstLaunch) SetStartData(saveDataToFile);
+            Save();
+            break;
+        case SaveFile::Origin::None:
+            SetStartData(saveDataToFile);
+            Save();
+            break;
+    }
+
+    SceneManager::DontDestroyOnLoad(gameObject());
+    EnemyForTranslate.clear();
+    killObj = false;
+    canAnimate = false;
+}
+
+void SystemData::OnPause(bool paused) {
+    if (paused) Save();
+}
+
+void SystemData::OnQuit() { Save(); }
+
+REGISTER_COMPONENT(SystemData, FIELD(winVisiblePrefab), FIELD(emojePrefab), FIELD(playerSmile), FIELD(smiles2d),
+                   FIELD(skipMenuScene));
+
+}  // namespace pb

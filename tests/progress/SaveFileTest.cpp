@@ -1,0 +1,342 @@
+// The save file: its exact text, lenient reading, recovery from unreadable files and
+// safe writing.
+#include "progress/SaveFile.h"
+
+#include "platform/core/Log.h"
+#include "platform/io/Files.h"
+#include "support/EngineTest.h"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+
+namespace pb {
+namespace {
+
+namespace fs = std::filesystem;
+
+SaveDataToFile FirstLaunchRecord() {
+    SaveDataToFile d;
+    d.scores = 0;
+    d.sceneName = "Parking";
+    d.lvls = 1;
+    d.firstLaunch = true;
+    return d;
+}
+
+SaveDataToFile SampleRecord() {
+    SaveDataToFile d;
+    d.scores = 4321;
+    d.sceneName = "Kitchen";
+    d.lvls = 27;
+    d.firstLaunch = false;
+    d.randomLevelIndex = 6;
+    d.atkRangeLvl = 5;
+    d.atkSpeedLvl = 4;
+    d.moveSpeedLvl = 3;
+    d.accLvl = 2;
+    d.hpLvl = 1;
+    return d;
+}
+
+const char* const kFirstLaunchText =
+    "{\n"
+    "    \"scores\": 0,\n"
+    "    \"sceneName\": \"Parking\",\n"
+    "    \"lvls\": 1,\n"
+    "    \"firstLaunch\": true,\n"
+    "    \"randomLevelIndex\": 0,\n"
+    "    \"atkRangeLvl\": 0,\n"
+    "    \"atkSpeedLvl\": 0,\n"
+    "    \"moveSpeedLvl\": 0,\n"
+    "    \"accLvl\": 0,\n"
+    "    \"hpLvl\": 0\n"
+    "}";
+
+// ------------------------------------------------------------------------- codec
+
+TEST(SaveFileCodec, FirstLaunchRecordHasTheExactText) {
+    EXPECT_EQ(SaveFile::Serialize(FirstLaunchRecord()), kFirstLaunchText);
+}
+
+TEST(SaveFileCodec, RoundTripKeepsEveryFieldAndWritesUtf8AsIs) {
+    SaveDataToFile d = SampleRecord();
+    d.scores = -2147483647 - 1;
+    d.hpLvl = 2147483647;
+    d.sceneName = "Caf\xC3\xA9 \"Roof\" \\ \xE2\x9C\x93";
+    const std::string text = SaveFile::Serialize(d);
+    EXPECT_NE(text.find("Caf\xC3\xA9"), std::string::npos) << text;  // not \u-escaped
+    const auto back = SaveFile::Parse(text);
+    ASSERT_TRUE(back.has_value()) << text;
+    EXPECT_EQ(*back, d);
+}
+
+struct ParseCase {
+    const char* name;
+    std::string text;
+    std::optional<SaveDataToFile> expected;
+};
+
+SaveDataToFile With(void (*edit)(SaveDataToFile&)) {
+    SaveDataToFile d;
+    edit(d);
+    return d;
+}
+
+TEST(SaveFileCodec, ParseTable) {
+    const SaveDataToFile empty;
+    const ParseCase cases[] = {
+        // Not JSON, or not an object: no save file at all.
+        {"empty text", "", std::nullopt},
+        {"only whitespace", " \n\t", std::nullopt},
+        {"cut off", "{\"scores\": 5,", std::nullopt},
+        {"trailing comma", "{\"scores\": 5,}", std::nullopt},
+        {"trailing junk", "{\"scores\": 5} x", std::nullopt},
+        {"two objects", "{}{}", std::nullopt},
+        {"single quotes", "{'scores': 5}", std::nullopt},
+        {"comment", "{\"scores\": 5 /* coins */}", std::nullopt},
+        {"invalid UTF-8 in a string", "{\"sceneName\": \"\xC3\x28\"}", std::nullopt},
+        {"array", "[1, 2]", std::nullopt},
+        {"number", "5", std::nullopt},
+        {"string", "\"Save\"", std::nullopt},
+        {"null", "null", std::nullopt},
+        {"bool", "true", std::nullopt},
+        // Objects.
+        {"empty object", "{}", empty},
+        {"only one key", "{\"lvls\": 9}", With([](SaveDataToFile& d) { d.lvls = 9; })},
+        {"keys in another order",
+         "{\"hpLvl\": 1, \"accLvl\": 2, \"moveSpeedLvl\": 3, \"atkSpeedLvl\": 4, \"atkRangeLvl\": 5, "
+         "\"randomLevelIndex\": 6, \"firstLaunch\": false, \"lvls\": 27, \"sceneName\": \"Kitchen\", \"scores\": 4321}",
+         SampleRecord()},
+        {"unknown keys and wrong case are ignored",
+         "{\"Scores\": 9, \"extra\": {\"nested\": [1, {\"lvls\": 4}]}, \"lvls\": 3}",
+         With([](SaveDataToFile& d) { d.lvls = 3; })},
+        {"odd whitespace", "\r\n\t { \"lvls\"\n:\r7 ,\t\t\"hpLvl\" :2 } \n\n",
+         With([](SaveDataToFile& d) { d.lvls = 7; d.hpLvl = 2; })},
+        {"byte-order mark", "\xEF\xBB\xBF{\"lvls\": 2}", With([](SaveDataToFile& d) { d.lvls = 2; })},
+        {"last of a repeated key", "{\"lvls\": 2, \"lvls\": 5}", With([](SaveDataToFile& d) { d.lvls = 5; })},
+        {"escaped string", "{\"sceneName\": \"Ro\\u00e9f\\n\"}",
+         With([](SaveDataToFile& d) { d.sceneName = "Ro\xC3\xA9" "f\n"; })},
+        // Wrong types count as missing, without disturbing the other keys.
+        {"int as string", "{\"scores\": \"5\", \"lvls\": 4}", With([](SaveDataToFile& d) { d.lvls = 4; })},
+        {"int as fraction", "{\"scores\": 5.5, \"lvls\": 4}", With([](SaveDataToFile& d) { d.lvls = 4; })},
+        {"int as whole float", "{\"scores\": 5.0, \"lvls\": 4}", With([](SaveDataToFile& d) { d.lvls = 4; })},
+        {"int with exponent", "{\"scores\": 5e0, \"lvls\": 4}", With([](SaveDataToFile& d) { d.lvls = 4; })},
+        {"int as bool", "{\"scores\": true, \"lvls\": 4}", With([](SaveDataToFile& d) { d.lvls = 4; })},
+        {"int as null", "{\"scores\": null, \"lvls\": 4}", With([](SaveDataToFile& d) { d.lvls = 4; })},
+        {"int as array", "{\"scores\": [5], \"lvls\": 4}", With([](SaveDataToFile& d) { d.lvls = 4; })},
+        {"int as object", "{\"scores\": {\"v\": 5}, \"lvls\": 4}", With([](SaveDataToFile& d) { d.lvls = 4; })},
+        {"string as number", "{\"sceneName\": 5, \"lvls\": 4}", With([](SaveDataToFile& d) { d.lvls = 4; })},
+        {"string as null", "{\"sceneName\": null, \"lvls\": 4}", With([](SaveDataToFile& d) { d.lvls = 4; })},
+        {"bool as number", "{\"firstLaunch\": 1, \"lvls\": 4}", With([](SaveDataToFile& d) { d.lvls = 4; })},
+        {"bool as string", "{\"firstLaunch\": \"true\", \"lvls\": 4}", With([](SaveDataToFile& d) { d.lvls = 4; })},
+        {"bool as true", "{\"firstLaunch\": true}", With([](SaveDataToFile& d) { d.firstLaunch = true; })},
+        // The 32-bit signed range, never wrapped.
+        {"int max", "{\"scores\": 2147483647}", With([](SaveDataToFile& d) { d.scores = 2147483647; })},
+        {"int min", "{\"scores\": -2147483648}", With([](SaveDataToFile& d) { d.scores = -2147483647 - 1; })},
+        {"one above int max", "{\"scores\": 2147483648, \"lvls\": 4}", With([](SaveDataToFile& d) { d.lvls = 4; })},
+        {"one below int min", "{\"scores\": -2147483649, \"lvls\": 4}", With([](SaveDataToFile& d) { d.lvls = 4; })},
+        {"2^32 (wraps to 0)", "{\"hpLvl\": 4294967296, \"lvls\": 4}", With([](SaveDataToFile& d) { d.lvls = 4; })},
+        {"2^32 + 5 (wraps to 5)", "{\"hpLvl\": 4294967301}", empty},
+        {"beyond 64 bits", "{\"hpLvl\": 123456789012345678901234567890}", empty},
+        {"negative zero", "{\"scores\": -0, \"lvls\": 4}", With([](SaveDataToFile& d) { d.lvls = 4; })},
+    };
+    for (const ParseCase& c : cases) {
+        const auto got = SaveFile::Parse(c.text);
+        if (!c.expected) {
+            EXPECT_FALSE(got.has_value()) << c.name;
+            continue;
+        }
+        ASSERT_TRUE(got.has_value()) << c.name;
+        EXPECT_EQ(*got, *c.expected) << c.name << "\ngot:\n" << SaveFile::Serialize(*got);
+    }
+}
+
+// ------------------------------------------------------------------------- files
+
+std::string ReadText(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+void WriteText(const fs::path& p, const std::string& text) {
+    std::ofstream out(p, std::ios::binary | std::ios::trunc);
+    out << text;
+}
+
+class SaveFileDisk : public ::testing::Test {
+protected:
+    test::TempDir temp;
+    fs::path dir = temp.path();
+    fs::path save = dir / "Save.json";
+    fs::path bak = dir / "Save.json.bak";
+};
+
+TEST_F(SaveFileDisk, MissingFileStartsFreshAndTouchesNothing) {
+    LogCapture log;
+    const auto r = SaveFile::Load(save);
+    EXPECT_EQ(r.origin, SaveFile::Origin::None);
+    EXPECT_EQ(r.data, SaveDataToFile{});
+    EXPECT_TRUE(fs::is_empty(dir));
+    EXPECT_TRUE(log.Lines().empty());
+}
+
+TEST_F(SaveFileDisk, GoodFileIsLoadedQuietly) {
+    WriteText(save, SaveFile::Serialize(SampleRecord()));
+    LogCapture log;
+    const auto r = SaveFile::Load(save);
+    EXPECT_EQ(r.origin, SaveFile::Origin::File);
+    EXPECT_EQ(r.data, SampleRecord());
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+    EXPECT_TRUE(log.Lines().empty());
+}
+
+struct RecoveryCase {
+    const char* name;
+    const char* saveText;
+    std::optional<std::string> bakText;  // none: no backup file
+    int olderCorruptCopies;              // .corrupt, .corrupt.1, ... already there
+    SaveFile::Origin origin;
+};
+
+TEST_F(SaveFileDisk, UnreadableFileIsKeptAsideAndTheBackupOrFreshValuesUsed) {
+    const std::string goodBak = SaveFile::Serialize(SampleRecord());
+    const RecoveryCase cases[] = {
+        {"garbage, no backup", "{\"scores\": 12", std::nullopt, 0, SaveFile::Origin::None},
+        {"empty file, good backup", "", goodBak, 0, SaveFile::Origin::Backup},
+        {"not an object, good backup", "[1]", goodBak, 1, SaveFile::Origin::Backup},
+        {"garbage, garbage backup", "\x01\x02", std::string("{{"), 2, SaveFile::Origin::None},
+        {"garbage, empty backup", "nul", std::string(), 0, SaveFile::Origin::None},
+    };
+    for (const RecoveryCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto& e : fs::directory_iterator(dir)) fs::remove_all(e.path());
+        WriteText(save, c.saveText);
+        if (c.bakText) WriteText(bak, *c.bakText);
+        fs::path kept = dir / "Save.json.corrupt";
+        for (int i = 0; i < c.olderCorruptCopies; ++i) {
+            const fs::path older = i == 0 ? kept : fs::path(kept.string() + "." + std::to_string(i));
+            WriteText(older, "older copy " + std::to_string(i));
+        }
+        if (c.olderCorruptCopies > 0) kept = kept.string() + "." + std::to_string(c.olderCorruptCopies);
+
+        LogCapture log;
+        const auto r = SaveFile::Load(save);
+
+        EXPECT_EQ(r.origin, c.origin);
+        EXPECT_EQ(r.data, c.origin == SaveFile::Origin::Backup ? SampleRecord() : SaveDataToFile{});
+        // The bad file is copied aside under the first free name; older copies stay.
+        ASSERT_TRUE(fs::exists(kept)) << kept;
+        EXPECT_EQ(ReadText(kept), c.saveText);
+        for (int i = 0; i < c.olderCorruptCopies; ++i) {
+            const fs::path older = dir / ("Save.json.corrupt" + (i == 0 ? std::string() : "." + std::to_string(i)));
+            EXPECT_EQ(ReadText(older), "older copy " + std::to_string(i));
+        }
+        // Loading itself neither deletes nor truncates the save file.
+        EXPECT_EQ(ReadText(save), c.saveText);
+        // Exactly one line, naming the file and where its copy went.
+        ASSERT_EQ(log.Lines().size(), 1u);
+        EXPECT_NE(log.Lines()[0].find(save.string()), std::string::npos) << log.Lines()[0];
+        EXPECT_NE(log.Lines()[0].find(kept.string()), std::string::npos) << log.Lines()[0];
+    }
+}
+
+TEST_F(SaveFileDisk, SaveFileThatIsAFolderCountsAsUnreadable) {
+    fs::create_directories(save / "inside");
+    WriteText(bak, SaveFile::Serialize(SampleRecord()));
+    LogCapture log;
+    const auto r = SaveFile::Load(save);
+    EXPECT_EQ(r.origin, SaveFile::Origin::Backup);
+    EXPECT_EQ(r.data, SampleRecord());
+    EXPECT_EQ(log.Lines().size(), 1u);
+}
+
+TEST_F(SaveFileDisk, SaveWritesTheTextAndKeepsThePreviousFileAsBackup) {
+    SaveDataToFile first = FirstLaunchRecord();
+    ASSERT_TRUE(SaveFile::Save(save, first));
+    EXPECT_EQ(ReadText(save), kFirstLaunchText);
+    EXPECT_FALSE(fs::exists(bak));  // nothing came before it
+
+    SaveDataToFile second = SampleRecord();
+    ASSERT_TRUE(SaveFile::Save(save, second));
+    EXPECT_EQ(ReadText(save), SaveFile::Serialize(second));
+    EXPECT_EQ(ReadText(bak), kFirstLaunchText);
+
+    SaveDataToFile third = second;
+    third.scores += 100;
+    ASSERT_TRUE(SaveFile::Save(save, third));
+    EXPECT_EQ(ReadText(save), SaveFile::Serialize(third));
+    EXPECT_EQ(ReadText(bak), SaveFile::Serialize(second));
+    // No temporary files left behind.
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 2);
+}
+
+TEST_F(SaveFileDisk, UnreadableCurrentFileNeverReplacesAGoodBackup) {
+    const std::string goodBak = SaveFile::Serialize(SampleRecord());
+    WriteText(bak, goodBak);
+    WriteText(save, "{ broken");
+    ASSERT_TRUE(SaveFile::Save(save, FirstLaunchRecord()));
+    EXPECT_EQ(ReadText(save), kFirstLaunchText);
+    EXPECT_EQ(ReadText(bak), goodBak);
+}
+
+TEST_F(SaveFileDisk, FailedWriteIsLoggedOnceAndLeavesTheOldFile) {
+    const std::string old = SaveFile::Serialize(SampleRecord());
+    WriteText(save, old);
+    // Block the writer's temporary name with a folder that cannot be removed.
+    const fs::path blocker = dir / ("Save.json.tmp-" + std::to_string(::getpid()));
+    fs::create_directories(blocker / "inside");
+
+    LogCapture log;
+    EXPECT_FALSE(SaveFile::Save(save, FirstLaunchRecord()));
+    EXPECT_EQ(ReadText(save), old);
+    const auto errors = log.LinesAt(LogLevel::Error);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(log.Lines().size(), 1u);
+    EXPECT_NE(errors[0].find(save.string()), std::string::npos) << errors[0];
+    EXPECT_NE(errors[0].find("exists"), std::string::npos) << errors[0];  // the system's reason
+}
+
+TEST_F(SaveFileDisk, KilledWhileSavingNeverLeavesABrokenFile) {
+    ASSERT_TRUE(SaveFile::Save(save, FirstLaunchRecord()));
+    for (int round = 0; round < 12; ++round) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            SaveDataToFile d = SampleRecord();
+            // Long names make each write span several blocks.
+            d.sceneName.assign(20000 + round * 997, 'x');
+            for (;;) {
+                ++d.scores;
+                SaveFile::Save(save, d);
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(300 + round * 900));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        const auto text = Files::ReadAllText(save);
+        ASSERT_TRUE(text.has_value()) << "round " << round;
+        EXPECT_TRUE(SaveFile::Parse(*text).has_value()) << "round " << round << ": " << text->size() << " bytes";
+        const auto backup = Files::ReadAllText(bak);
+        if (backup) {
+            EXPECT_TRUE(SaveFile::Parse(*backup).has_value()) << "round " << round;
+        }
+        // The killed writer's temporary file is not a save; leave it to the next writer.
+    }
+}
+
+}  // namespace
+}  // namespace pb
