@@ -44,6 +44,9 @@ struct ReadContext {
     std::string field;
     const RefScope* scope = nullptr;
     std::vector<std::function<void()>>* fixups = nullptr;
+    // Values replaced while a file is read, kept until its fixups have run: a field read
+    // twice (an override of a list) must not free elements that a fixup still points into.
+    std::vector<std::shared_ptr<void>>* keepAlive = nullptr;
 
     // "file: object path: Component.field"
     std::string Where() const;
@@ -264,6 +267,10 @@ template <class T>
 struct Codec<std::vector<T>> {
     static void Read(std::vector<T>& out, const Json& v, ReadContext& ctx) {
         if (!v.is_array()) ctx.Fail("expected a list");
+        if constexpr (detail::HoldsRefs<T>::value) {
+            // Moving the vector keeps its elements where they are, for pending fixups.
+            if (ctx.keepAlive && !out.empty()) ctx.keepAlive->push_back(std::make_shared<std::vector<T>>(std::move(out)));
+        }
         out.clear();
         out.resize(v.size());
         std::string field = ctx.field;
@@ -290,6 +297,8 @@ struct Codec<Ref<T>> {
     static void Read(Ref<T>& out, const Json& v, ReadContext& ctx) {
         if (v.is_null()) {
             out = nullptr;
+            // Later than a path read before it into the same field, so that the last value wins.
+            if (ctx.fixups) ctx.fixups->push_back([target = &out] { *target = nullptr; });
             return;
         }
         if (!v.is_string()) ctx.Fail("expected an object path or null");

@@ -115,9 +115,18 @@ GameObject& Prefab::Template() const { return Resources::RequirePrefab(path); }
 
 namespace detail {
 Component* CloneCounterpart(const GameObject& original, GameObject& clone, const Component& c) {
-    const auto& a = original.components();
-    for (size_t i = 0; i < a.size(); ++i)
-        if (a[i] == &c && i < clone.components().size()) return clone.components()[i];
+    if (&c == &original.transform()) return &clone.transform();
+    // A clone leaves out unregistered components, so positions in the lists may differ:
+    // the counterpart is the clone's n-th component of the same registered type.
+    if (const TypeInfo* type = c.Type()) {
+        int ordinal = 0;
+        for (const Component* o : original.components()) {
+            if (o == &c) break;
+            if (o->Type() == type) ++ordinal;
+        }
+        for (Component* k : clone.components())
+            if (k->Type() == type && ordinal-- == 0) return k;
+    }
     throw AssetError("clone of '" + original.Path() + "' has no counterpart of " + c.TypeName());
 }
 void ThrowMissingComponent(const std::string& prefab, const std::type_info& type) {

@@ -52,6 +52,14 @@ bool Registry::Add(std::unique_ptr<TypeInfo> info) {
         // Two registrations of one name is a programming error; keep the first.
         return false;
     }
+    // Registrations in different files run in no fixed order: a type may come before
+    // its base or after it, so link both ways.
+    if (info->baseType != typeid(void)) {
+        auto base = s.byType.find(info->baseType);
+        if (base != s.byType.end()) info->base = base->second;
+    }
+    for (auto& t : s.types)
+        if (!t->base && t->baseType == info->type) t->base = info.get();
     s.byName[info->name] = info.get();
     s.byType[info->type] = info.get();
     s.types.push_back(std::move(info));

@@ -69,6 +69,7 @@ struct TypeInfo {
     std::type_index type = typeid(void);
     bool isComponent = false;
     const TypeInfo* base = nullptr;
+    std::type_index baseType = typeid(void);  // linked to `base` once both are registered
     std::function<std::unique_ptr<Component>()> create;  // components
     std::function<void*(Component*)> self;               // Component* -> the registered type, as void*
     std::function<void(void*)> validate;                 // records: checks after reading (may throw AssetError)
@@ -133,7 +134,7 @@ struct Registry {
         info->name = name;
         info->type = typeid(T);
         info->isComponent = true;
-        if constexpr (!std::is_void_v<Base>) info->base = Of<Base>();
+        if constexpr (!std::is_void_v<Base>) info->baseType = typeid(Base);
         info->create = [] { return std::unique_ptr<Component>(new T()); };
         info->self = [](Component* c) -> void* { return static_cast<T*>(c); };
         TypeBuilder<T> b(*info);
@@ -184,19 +185,19 @@ std::vector<std::pair<std::string, long long>> ParseEnumNames(const char* names,
 #define REGISTER_COMPONENT(T, ...)                                                                      \
     namespace {                                                                                         \
     [[maybe_unused]] const bool PB_CAT(pbRegistered_, __LINE__) = ::pb::Registry::RegisterComponent<T>( \
-        #T, [](::pb::TypeBuilder<T>& b) { using Self = T; b.Add(__VA_ARGS__); });                      \
+        #T, [](::pb::TypeBuilder<T>& b) { [[maybe_unused]] typedef T Self; b.Add(__VA_ARGS__); });                      \
     }
 
 #define REGISTER_COMPONENT_BASE(T, BaseT, ...)                                                                 \
     namespace {                                                                                                \
     [[maybe_unused]] const bool PB_CAT(pbRegistered_, __LINE__) = ::pb::Registry::RegisterComponent<T, BaseT>( \
-        #T, [](::pb::TypeBuilder<T>& b) { using Self = T; b.Add(__VA_ARGS__); });                             \
+        #T, [](::pb::TypeBuilder<T>& b) { [[maybe_unused]] typedef T Self; b.Add(__VA_ARGS__); });                             \
     }
 
 #define REGISTER_RECORD(T, ...)                                                                      \
     namespace {                                                                                      \
     [[maybe_unused]] const bool PB_CAT(pbRegistered_, __LINE__) = ::pb::Registry::RegisterRecord<T>( \
-        #T, [](::pb::TypeBuilder<T>& b) { using Self = T; b.Add(__VA_ARGS__); });                   \
+        #T, [](::pb::TypeBuilder<T>& b) { [[maybe_unused]] typedef T Self; b.Add(__VA_ARGS__); });                   \
     }
 
 // REGISTER_ENUM(SkillType, None, Hp, Acc): the names in data are the enumerators' names.

@@ -19,6 +19,7 @@ public:
         ctx_.file = file;
         ctx_.scope = &scope_;
         ctx_.fixups = &fixups_;
+        ctx_.keepAlive = &keepAlive_;
         scope_.prefab = prefab;
     }
 
@@ -67,6 +68,7 @@ private:
     void Finish() {
         for (auto& f : fixups_) f();
         fixups_.clear();
+        keepAlive_.clear();
         done_ = true;
     }
 
@@ -76,6 +78,12 @@ private:
 
     GameObject& BuildNode(const Json& node, const std::string& parentPath, const std::vector<GameObject*>* siblings) {
         (void)siblings;
+        struct DepthGuard {
+            int& depth;
+            ~DepthGuard() { --depth; }
+        } guard{++depth_};
+        if (depth_ > SceneLoader::kMaxDepth)
+            Fail(parentPath, "objects nested too deeply (more than " + std::to_string(SceneLoader::kMaxDepth) + " levels)");
         if (!node.is_object()) Fail(parentPath, "an object entry must be a JSON object");
         auto prefabIt = node.find("prefab");
         GameObject* go = nullptr;
@@ -298,8 +306,10 @@ private:
     ReadContext ctx_;
     RefScope scope_;
     std::vector<std::function<void()>> fixups_;
+    std::vector<std::shared_ptr<void>> keepAlive_;
     std::vector<GameObject*> built_;
     std::vector<GameObject*> orphans_;
+    int depth_ = 0;
     bool done_ = false;
 };
 

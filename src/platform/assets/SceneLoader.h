@@ -27,6 +27,10 @@ class GameObject;
 
 class SceneLoader {
 public:
+    // Deepest nesting of objects in one file; deeper data is an error (a reader that
+    // recursed without a bound would run out of stack on a broken or hostile file).
+    static constexpr int kMaxDepth = 128;
+
     // The file's objects, detached (no scene, no hooks), every reference resolved.
     // Throws AssetError naming the file, the object path and the field.
     static std::vector<GameObject*> BuildScene(const Json& doc, const std::string& file);

@@ -21,6 +21,9 @@ double UnscaledNow() { return Time::unscaledTimeAsDouble(); }
 // n frames from slipping a frame through rounding of the accumulated frame deltas.
 static constexpr double kWaitSlack = 1e-6;
 
+// Rounds of destroying a scene with hooks before the rest goes without them.
+static constexpr int kTeardownRounds = 8;
+
 Engine::Engine() : Engine(Settings{}) {}
 
 Engine::Engine(Settings settings) : settings_(settings) {
@@ -40,8 +43,14 @@ Engine::Engine(Settings settings) : settings_(settings) {
 }
 
 Engine::~Engine() {
-    DestroyScene(*active_, true);
-    DestroyScene(*persistent_, true);
+    // Teardown hooks may create objects (in the active scene, also from a persistent
+    // object's OnDestroy): go round until both scenes are empty, the last round without hooks.
+    for (int round = 0; round < kTeardownRounds && (!active_->roots_.empty() || !persistent_->roots_.empty()); ++round) {
+        DestroyScene(*active_, true);
+        DestroyScene(*persistent_, true);
+    }
+    DestroyScene(*active_, false);
+    DestroyScene(*persistent_, false);
     DestroyScene(*templates_, false);
     for (auto& r : routines_)
         if (r->handle) r->handle.destroy();
@@ -49,6 +58,12 @@ Engine::~Engine() {
     modules_.clear();
     asyncLoads_.clear();
     instance_ = nullptr;
+}
+
+// By index: a module created on first use inside another module's hook must not
+// invalidate the loop.
+template <class F> void Engine::ForEachModule(F&& f) {
+    for (size_t i = 0; i < modules_.size(); ++i) f(*modules_[i]);
 }
 
 Engine& Engine::Get() {
@@ -83,12 +98,12 @@ void Engine::Step(float unscaledDelta) {
     Time::time_ += Time::deltaTime_;
     Time::unscaledTime_ += unscaledDelta;
 
-    for (auto& m : modules_) m->EarlyUpdate();
+    ForEachModule([&](EngineModule& m) { m.EarlyUpdate(); });
     RunStarts();
-    for (auto& m : modules_) m->FixedUpdate(Time::deltaTime_);
+    ForEachModule([&](EngineModule& m) { m.FixedUpdate(Time::deltaTime_); });
     RunUpdates(false);
     ResumeRoutines();
-    for (auto& m : modules_) m->PreLateUpdate();
+    ForEachModule([&](EngineModule& m) { m.PreLateUpdate(); });
     RunUpdates(true);
 
     FlushDestroys();
@@ -102,25 +117,23 @@ void Engine::Step(float unscaledDelta) {
     CompactLive();
     CompactRoutines();
 
-    for (auto& m : modules_) m->Visibility();
-    for (auto& m : modules_) m->Render();
+    ForEachModule([&](EngineModule& m) { m.Visibility(); });
+    ForEachModule([&](EngineModule& m) { m.Render(); });
     inFrame_ = false;
 }
 
 void Engine::RunStarts() {
-    std::vector<Component*> queue;
+    std::vector<std::pair<uint32_t, uint32_t>> queue;
     queue.swap(startQueue_);
-    // A destroyed component clears its entry (see ~Component); nothing is deleted while
-    // this loop runs, since destroys wait for the end of the frame.
-    for (size_t i = 0; i < queue.size(); ++i) {
-        Component* c = queue[i];
-        if (!c) continue;
+    for (auto [slot, gen] : queue) {
+        auto* c = static_cast<Component*>(Object::Resolve(slot, gen));
+        if (!c) continue;  // destroyed since it was queued
         if (c->started_) {
             c->startQueued_ = false;
             continue;
         }
         if (!c->isActiveAndEnabled()) {
-            startQueue_.push_back(c);  // starts once it is enabled and active
+            startQueue_.emplace_back(slot, gen);  // starts once it is enabled and active
             continue;
         }
         c->started_ = true;
@@ -208,7 +221,7 @@ void Engine::OnComponentAdded(Component& c) {
     live_.push_back(&c);
     if (!c.started_ && !c.startQueued_) {
         c.startQueued_ = true;
-        startQueue_.push_back(&c);
+        startQueue_.emplace_back(c.InstanceSlot(), c.InstanceGeneration());
     }
 }
 
@@ -252,7 +265,7 @@ void Engine::EnableComponent(Component& c) {
     c.enableState_ = true;
     if (!c.started_ && !c.startQueued_) {
         c.startQueued_ = true;
-        startQueue_.push_back(&c);
+        startQueue_.emplace_back(c.InstanceSlot(), c.InstanceGeneration());
     }
     Guard(c, "OnEnable", [&c] { c.OnEnable(); });
 }
@@ -355,17 +368,22 @@ void Engine::DestroyTree(GameObject& go) {
 }
 
 void Engine::DestroyScene(Scene& scene, bool runHooks) {
-    std::vector<std::pair<uint32_t, uint32_t>> roots;
-    for (GameObject* go : scene.roots_) roots.emplace_back(go->InstanceSlot(), go->InstanceGeneration());
-    for (auto [slot, gen] : roots) {
-        auto* go = static_cast<GameObject*>(Object::Resolve(slot, gen));
-        if (!go) continue;
-        if (runHooks)
-            DestroyNow(*go);
-        else
-            DestroyTree(*go);
+    // The hooks that run here may create objects in this scene (an OnDestroy that leaves
+    // debris): those go too. A few rounds with hooks, then what is left goes without them,
+    // so that hooks that keep creating objects cannot keep the scene alive.
+    for (int round = 0; !scene.roots_.empty(); ++round) {
+        const bool hooks = runHooks && round < kTeardownRounds;
+        std::vector<std::pair<uint32_t, uint32_t>> roots;
+        for (GameObject* go : scene.roots_) roots.emplace_back(go->InstanceSlot(), go->InstanceGeneration());
+        for (auto [slot, gen] : roots) {
+            auto* go = static_cast<GameObject*>(Object::Resolve(slot, gen));
+            if (!go || go->scene_ != &scene || go->transform_->parent()) continue;  // gone or moved by a hook
+            if (hooks)
+                DestroyNow(*go);
+            else
+                DestroyTree(*go);
+        }
     }
-    scene.roots_.clear();
 }
 
 // ---------------------------------------------------------------------------- scenes
@@ -375,7 +393,7 @@ void Engine::SwitchScene(const std::string& name, std::function<void(Scene&)> bu
     FlushDestroys();
     active_ = std::make_unique<Scene>(name, Scene::Kind::Normal);
     build(*active_);
-    for (auto& m : modules_) m->OnSceneLoaded(*active_);
+    ForEachModule([&](EngineModule& m) { m.OnSceneLoaded(*active_); });
 }
 
 void Engine::ProcessAsyncLoads() {
@@ -531,7 +549,6 @@ void Engine::ForgetComponent(Component& c) {
         liveDirty_ = true;
     }
     c.liveIndex_ = -1;
-    if (c.startQueued_) std::replace(startQueue_.begin(), startQueue_.end(), &c, static_cast<Component*>(nullptr));
     if (c.routineCount_ > 0) StopAllRoutines(c);
 }
 }  // namespace pb

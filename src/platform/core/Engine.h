@@ -130,6 +130,7 @@ public:
     void ForgetComponent(Component& c);
 
 private:
+    template <class F> void ForEachModule(F&& f);
     void Activate(GameObject& go);
     void Deactivate(GameObject& go);
     void EnableComponent(Component& c);
@@ -156,7 +157,9 @@ private:
     std::vector<std::unique_ptr<EngineModule>> modules_;
 
     std::vector<Component*> live_;
-    std::vector<Component*> startQueue_;
+    // Slot and generation of each component waiting for OnStart: one destroyed in the
+    // meantime drops out by itself (no search through the queue on every destroy).
+    std::vector<std::pair<uint32_t, uint32_t>> startQueue_;
     bool liveDirty_ = false;
 
     // Slot and generation of each queued object: a queued child may go with its parent first.

@@ -1,5 +1,6 @@
 #include "platform/core/GameObject.h"
 
+#include "platform/assets/Registry.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 
@@ -60,6 +61,9 @@ std::string GameObject::Path() const {
 
 Component& GameObject::AddComponent(std::unique_ptr<Component> c) {
     Component& ref = *c;
+    // A component made in code (AddComponent<T>) links to its registered type here, so that
+    // it clones, logs its type name and names its empty references like a loaded one.
+    Registry::Adopt(ref);
     c->gameObject_ = this;
     components_.push_back(c.release());
     if (activeInHierarchy_) {

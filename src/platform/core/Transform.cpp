@@ -18,8 +18,10 @@ Vector3 InverseScale(Vector3 v, Vector3 s) {
 void Transform::isTransformMarker() { isTransform_ = true; }
 
 void Transform::MarkDirty() {
+    // The whole subtree, even where it is dirty already: every descendant's world version
+    // has to count this change too (a mirror of the transform may have seen its current
+    // version without reading its world values).
     ++worldVersion_;
-    if (dirty_) return;  // its subtree is dirty already
     dirty_ = true;
     for (Transform* c : children_) c->MarkDirty();
 }
@@ -232,7 +234,6 @@ void Transform::SetParent(Transform* newParent, bool keepWorld) {
             localScale_ = ws;
         }
     }
-    dirty_ = false;  // force the subtree to be marked
     MarkDirty();
     if (engine) engine->UpdateHierarchyActivity(go);
 }
