@@ -1,0 +1,88 @@
+#include "platform/audio/AudioSystem.h"
+
+#include "platform/audio/AudioListener.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/audio/SilentAudio.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/Transform.h"
+
+#include <algorithm>
+
+namespace pb {
+
+namespace {
+struct Cached {
+    AudioSystem* system = nullptr;
+    uint64_t epoch = 0;
+};
+Cached& Cache() {
+    static Cached c;
+    return c;
+}
+}  // namespace
+
+AudioSystem::AudioSystem() : backend_(std::make_unique<SilentAudio>()) {}
+AudioSystem::~AudioSystem() = default;
+
+AudioSystem& AudioSystem::Get() {
+    if (AudioSystem* a = Find()) return *a;
+    Engine& e = Engine::Get();
+    auto& a = static_cast<AudioSystem&>(e.AddModule(std::make_unique<AudioSystem>()));
+    Cache() = {&a, Engine::Epoch()};
+    return a;
+}
+
+AudioSystem* AudioSystem::Find() {
+    Engine* e = Engine::TryGet();
+    if (!e) return nullptr;
+    Cached& c = Cache();
+    if (c.system && c.epoch == Engine::Epoch()) return c.system;
+    AudioSystem* a = e->GetModule<AudioSystem>();
+    if (a) c = {a, Engine::Epoch()};
+    return a;
+}
+
+void AudioSystem::SetBackend(std::unique_ptr<AudioBackend> backend) {
+    for (AudioSource* s : sources_) s->ForgetVoices();
+    backend_ = backend ? std::move(backend) : std::make_unique<SilentAudio>();
+}
+
+void AudioSystem::AddListener(AudioListener& l) {
+    if (std::find(listeners_.begin(), listeners_.end(), &l) != listeners_.end()) return;
+    listeners_.push_back(&l);
+    if (listeners_.size() > 1)
+        Log::Warning("{} audio listeners are on; '{}', the last one enabled, hears", listeners_.size(),
+                     l.gameObject().Path());
+}
+
+void AudioSystem::RemoveListener(AudioListener& l) {
+    listeners_.erase(std::remove(listeners_.begin(), listeners_.end(), &l), listeners_.end());
+}
+
+void AudioSystem::AddSource(AudioSource& s) {
+    if (s.systemIndex_ >= 0) return;
+    s.systemIndex_ = static_cast<int>(sources_.size());
+    sources_.push_back(&s);
+}
+
+void AudioSystem::RemoveSource(AudioSource& s) {
+    const int i = s.systemIndex_;
+    if (i < 0 || static_cast<size_t>(i) >= sources_.size() || sources_[static_cast<size_t>(i)] != &s) return;
+    AudioSource* last = sources_.back();
+    sources_[static_cast<size_t>(i)] = last;
+    last->systemIndex_ = i;
+    sources_.pop_back();
+    s.systemIndex_ = -1;
+}
+
+void AudioSystem::Render() {
+    if (AudioListener* l = listener()) {
+        const Transform& t = l->transform();
+        backend_->SetListener(t.position(), t.rotation());
+    }
+    for (AudioSource* s : sources_) s->SyncVolume(*backend_);
+    backend_->Update();
+}
+
+}  // namespace pb

@@ -1,0 +1,48 @@
+#pragma once
+// The engine module behind audio sources and listeners. It owns the back end (the silent
+// one until the application installs another), tells it once per frame (Render phase)
+// where the listener is and which volumes changed, and keeps the enabled sources and
+// listeners of active objects.
+#include "platform/audio/AudioBackend.h"
+#include "platform/core/Engine.h"
+
+#include <memory>
+#include <vector>
+
+namespace pb {
+
+class AudioListener;
+class AudioSource;
+
+class AudioSystem final : public EngineModule {
+public:
+    AudioSystem();
+    ~AudioSystem() override;
+
+    // The running engine's audio system, added on first use.
+    static AudioSystem& Get();
+    // The same, or nullptr when there is no engine or it has no audio system yet.
+    static AudioSystem* Find();
+
+    AudioBackend& backend() { return *backend_; }
+    // Installs a back end (nullptr: the silent one). Sounds of the old one are cut off.
+    void SetBackend(std::unique_ptr<AudioBackend> backend);
+
+    // The listener that hears: the most recently enabled one (nullptr when none is on).
+    AudioListener* listener() const { return listeners_.empty() ? nullptr : listeners_.back(); }
+    const std::vector<AudioSource*>& sources() const { return sources_; }
+
+    void AddListener(AudioListener& l);
+    void RemoveListener(AudioListener& l);
+    void AddSource(AudioSource& s);
+    void RemoveSource(AudioSource& s);
+
+    void Render() override;
+
+private:
+    std::unique_ptr<AudioBackend> backend_;
+    std::vector<AudioListener*> listeners_;
+    std::vector<AudioSource*> sources_;
+};
+
+}  // namespace pb

@@ -1,0 +1,145 @@
+#include "platform/render/Camera.h"
+
+#include "platform/assets/Registry.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Transform.h"
+#include "platform/render/RenderSystem.h"
+
+#include <cmath>
+
+namespace pb {
+
+REGISTER_ENUM(CameraClearFlags, SolidColor, Depth, Nothing);
+REGISTER_COMPONENT(Camera, FIELD(fieldOfView), FIELD(nearClipPlane), FIELD(farClipPlane), FIELD(depth),
+                   FIELD(orthographic), FIELD(orthographicSize), FIELD(clearFlags), FIELD(backgroundColor));
+
+namespace {
+constexpr float kMinFov = 0.01f, kMaxFov = 179.0f;
+constexpr float kMinClip = 1e-4f;
+
+float NearOf(const Camera& c) { return Mathf::Max(c.nearClipPlane, kMinClip); }
+float FarOf(const Camera& c) { return Mathf::Max(c.farClipPlane, NearOf(c) + kMinClip); }
+}  // namespace
+
+Camera* Camera::main() {
+    RenderSystem* rs = RenderSystem::Find();
+    if (!rs) return nullptr;
+    const auto& all = rs->cameras();
+    for (Camera* c : all)
+        if (c->gameObject().CompareTag(kMainCameraTag)) return c;
+    return all.empty() ? nullptr : all.front();
+}
+
+const std::vector<Camera*>& Camera::allCameras() {
+    static const std::vector<Camera*> none;
+    RenderSystem* rs = RenderSystem::Find();
+    return rs ? rs->cameras() : none;
+}
+
+void Camera::OnEnable() { RenderSystem::Get().AddCamera(*this); }
+
+void Camera::OnDisable() {
+    if (RenderSystem* rs = RenderSystem::Find()) rs->RemoveCamera(*this);
+}
+
+float Camera::aspect() const {
+    Vector2 s = RenderSystem::Get().displaySize();
+    return s.y > 0 ? s.x / s.y : 1.0f;
+}
+
+int Camera::pixelWidth() const { return static_cast<int>(RenderSystem::Get().displaySize().x); }
+int Camera::pixelHeight() const { return static_cast<int>(RenderSystem::Get().displaySize().y); }
+
+Vector2 Camera::HalfExtent() const {
+    float a = aspect();
+    if (orthographic) return {orthographicSize * a, orthographicSize};
+    float h = std::tan(0.5f * Mathf::Clamp(fieldOfView, kMinFov, kMaxFov) * Mathf::Deg2Rad);
+    return {h * a, h};
+}
+
+Matrix4x4 Camera::cameraToWorldMatrix() const {
+    const Transform& t = transform();
+    return Matrix4x4::TRS(t.position(), t.rotation(), Vector3::one());
+}
+
+Matrix4x4 Camera::worldToCameraMatrix() const {
+    const Transform& t = transform();
+    Quaternion inv = Quaternion::Inverse(t.rotation());
+    Matrix4x4 m = Matrix4x4::Rotate(inv);
+    Vector3 p = inv * t.position();
+    m.m[12] = -p.x;
+    m.m[13] = -p.y;
+    m.m[14] = -p.z;
+    return m;
+}
+
+Matrix4x4 Camera::projectionMatrix() const {
+    const float n = NearOf(*this), f = FarOf(*this);
+    const Vector2 half = HalfExtent();
+    Matrix4x4 p;
+    if (orthographic) {
+        p(0, 0) = 1.0f / half.x;
+        p(1, 1) = 1.0f / half.y;
+        p(2, 2) = 2.0f / (f - n);
+        p(2, 3) = -(f + n) / (f - n);
+        p(3, 3) = 1.0f;
+    } else {
+        // Clip w is the depth in front of the camera.
+        p(0, 0) = 1.0f / half.x;
+        p(1, 1) = 1.0f / half.y;
+        p(2, 2) = (f + n) / (f - n);
+        p(2, 3) = -2.0f * f * n / (f - n);
+        p(3, 2) = 1.0f;
+    }
+    return p;
+}
+
+Frustum Camera::frustum() const { return Frustum::FromMatrix(projectionMatrix() * worldToCameraMatrix()); }
+
+Vector3 Camera::WorldToViewportPoint(Vector3 world) const {
+    const Transform& t = transform();
+    Vector3 v = Quaternion::Inverse(t.rotation()) * (world - t.position());
+    const Vector2 half = HalfExtent();
+    float x = v.x / half.x, y = v.y / half.y;
+    if (!orthographic) {
+        // Points behind the camera come out mirrored, as a projection does.
+        float w = v.z;
+        if (Mathf::Abs(w) < 1e-7f) w = w < 0 ? -1e-7f : 1e-7f;
+        x /= w;
+        y /= w;
+    }
+    return {0.5f * (x + 1.0f), 0.5f * (y + 1.0f), v.z};
+}
+
+Vector3 Camera::ViewportToWorldPoint(Vector3 viewport) const {
+    const Vector2 half = HalfExtent();
+    const float scale = orthographic ? 1.0f : viewport.z;
+    Vector3 v{(2.0f * viewport.x - 1.0f) * half.x * scale, (2.0f * viewport.y - 1.0f) * half.y * scale, viewport.z};
+    const Transform& t = transform();
+    return t.position() + t.rotation() * v;
+}
+
+Vector3 Camera::ViewportToScreenPoint(Vector3 viewport) const {
+    Vector2 s = RenderSystem::Get().displaySize();
+    return {viewport.x * s.x, viewport.y * s.y, viewport.z};
+}
+
+Vector3 Camera::ScreenToViewportPoint(Vector3 screen) const {
+    Vector2 s = RenderSystem::Get().displaySize();
+    return {s.x > 0 ? screen.x / s.x : 0.0f, s.y > 0 ? screen.y / s.y : 0.0f, screen.z};
+}
+
+Vector3 Camera::WorldToScreenPoint(Vector3 world) const { return ViewportToScreenPoint(WorldToViewportPoint(world)); }
+
+Vector3 Camera::ScreenToWorldPoint(Vector3 screen) const { return ViewportToWorldPoint(ScreenToViewportPoint(screen)); }
+
+Ray Camera::ViewportPointToRay(Vector3 viewport) const {
+    const float n = NearOf(*this);
+    Vector3 origin = ViewportToWorldPoint({viewport.x, viewport.y, n});
+    if (orthographic) return Ray(origin, transform().forward());
+    return Ray(origin, origin - transform().position());
+}
+
+Ray Camera::ScreenPointToRay(Vector3 screen) const { return ViewportPointToRay(ScreenToViewportPoint(screen)); }
+
+}  // namespace pb

@@ -1,0 +1,81 @@
+#pragma once
+// A view into the world. The camera looks along its object's forward axis (+z) with its
+// up axis up. Its view space is left-handed like the world: x right, y up, z forward
+// (depth in front of the camera is positive).
+//
+// Screen points are in pixels with the origin at the bottom left of the drawing surface;
+// viewport points run from (0, 0) at the bottom left to (1, 1) at the top right. In both,
+// z is the depth in world units in front of the camera. The surface is the Screen: the
+// window's, or the project's reference screen when there is no window. Touch positions
+// are in the same pixels, so ScreenPointToRay takes them as they come.
+//
+// Camera::main(): the camera that the game means by "the main camera":
+//   1. the earliest enabled of the enabled cameras on active objects tagged "MainCamera";
+//   2. otherwise the earliest enabled of all enabled cameras on active objects;
+//   3. otherwise none.
+// So hiding the tagged fight camera hands "main" to whichever camera is on.
+#include "platform/core/Bounds.h"
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
+#include "platform/render/Frustum.h"
+#include "platform/render/Ray.h"
+
+#include <vector>
+
+namespace pb {
+
+enum class CameraClearFlags { SolidColor, Depth, Nothing };
+
+class Camera final : public Behaviour {
+public:
+    // Designer-set.
+    float fieldOfView = 60.0f;      // vertical, degrees (perspective)
+    float nearClipPlane = 0.3f;
+    float farClipPlane = 1000.0f;
+    float depth = 0.0f;             // drawing order: lower first, higher on top
+    bool orthographic = false;
+    float orthographicSize = 5.0f;  // half the view's height in world units (orthographic)
+    CameraClearFlags clearFlags = CameraClearFlags::SolidColor;
+    Color backgroundColor{0.19f, 0.30f, 0.47f, 1.0f};
+
+    static constexpr const char* kMainCameraTag = "MainCamera";
+    static Camera* main();
+    // Enabled cameras on active objects, in the order they were enabled.
+    static const std::vector<Camera*>& allCameras();
+
+    // Width over height of the drawing surface.
+    float aspect() const;
+    int pixelWidth() const;
+    int pixelHeight() const;
+
+    // World to view space (the inverse of the camera's placement, scale ignored).
+    Matrix4x4 worldToCameraMatrix() const;
+    Matrix4x4 cameraToWorldMatrix() const;
+    // View space to clip space; the visible volume maps to x, y, z in [-w, w] (z = -w at
+    // the near plane, w at the far plane).
+    Matrix4x4 projectionMatrix() const;
+    // The view volume in world space.
+    Frustum frustum() const;
+    // True when the view volume holds at least part of the box.
+    bool SeesBounds(const Bounds& box) const { return frustum().Intersects(box); }
+
+    Vector3 WorldToViewportPoint(Vector3 world) const;
+    Vector3 ViewportToWorldPoint(Vector3 viewport) const;
+    Vector3 WorldToScreenPoint(Vector3 world) const;
+    Vector3 ScreenToWorldPoint(Vector3 screen) const;
+    Vector3 ScreenToViewportPoint(Vector3 screen) const;
+    Vector3 ViewportToScreenPoint(Vector3 viewport) const;
+    // A ray from the near plane through the screen point (z ignored).
+    Ray ScreenPointToRay(Vector3 screen) const;
+    Ray ViewportPointToRay(Vector3 viewport) const;
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    // Half the view's size at depth 1 (perspective) or in world units (orthographic).
+    Vector2 HalfExtent() const;
+};
+
+}  // namespace pb

@@ -1,0 +1,143 @@
+#include "platform/render/RenderSystem.h"
+
+#include "platform/core/Time.h"
+#include "platform/input/Screen.h"
+#include "platform/render/Camera.h"
+#include "platform/render/HeadlessRenderBackend.h"
+#include "platform/render/Light.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleSystem.h"
+
+#include <algorithm>
+
+namespace pb {
+
+namespace {
+struct Cached {
+    RenderSystem* system = nullptr;
+    uint64_t epoch = 0;
+};
+Cached& Cache() {
+    static Cached c;
+    return c;
+}
+}  // namespace
+
+RenderSystem::RenderSystem() : backend_(std::make_unique<HeadlessRenderBackend>()) {}
+RenderSystem::~RenderSystem() = default;
+
+RenderSystem& RenderSystem::Get() {
+    if (RenderSystem* rs = Find()) return *rs;
+    Engine& e = Engine::Get();
+    auto& rs = static_cast<RenderSystem&>(e.AddModule(std::make_unique<RenderSystem>()));
+    Cache() = {&rs, Engine::Epoch()};
+    return rs;
+}
+
+RenderSystem* RenderSystem::Find() {
+    Engine* e = Engine::TryGet();
+    if (!e) return nullptr;
+    Cached& c = Cache();
+    if (c.system && c.epoch == Engine::Epoch()) return c.system;
+    RenderSystem* rs = e->GetModule<RenderSystem>();
+    if (rs) c = {rs, Engine::Epoch()};
+    return rs;
+}
+
+Vector2 RenderSystem::displaySize() const { return Screen::size(); }
+
+void RenderSystem::SetBackend(std::unique_ptr<RenderBackend> backend) {
+    backend_ = backend ? std::move(backend) : std::make_unique<HeadlessRenderBackend>();
+}
+
+void RenderSystem::AddCamera(Camera& c) {
+    if (std::find(cameras_.begin(), cameras_.end(), &c) == cameras_.end()) cameras_.push_back(&c);
+}
+
+void RenderSystem::RemoveCamera(Camera& c) {
+    cameras_.erase(std::remove(cameras_.begin(), cameras_.end(), &c), cameras_.end());
+    drawOrder_.clear();  // never left holding a camera that has gone
+}
+
+void RenderSystem::AddRenderer(MeshRenderer& r) {
+    if (r.systemIndex_ >= 0) return;
+    r.systemIndex_ = static_cast<int>(renderers_.size());
+    renderers_.push_back(&r);
+}
+
+void RenderSystem::RemoveRenderer(MeshRenderer& r) {
+    // Swap with the last entry: the order of renderers means nothing.
+    const int i = r.systemIndex_;
+    if (i < 0 || static_cast<size_t>(i) >= renderers_.size() || renderers_[static_cast<size_t>(i)] != &r) return;
+    MeshRenderer* last = renderers_.back();
+    renderers_[static_cast<size_t>(i)] = last;
+    last->systemIndex_ = i;
+    renderers_.pop_back();
+    r.systemIndex_ = -1;
+}
+
+void RenderSystem::AddParticleSystem(ParticleSystem& p) {
+    if (p.systemIndex_ >= 0) return;
+    p.systemIndex_ = static_cast<int>(particles_.size());
+    particles_.push_back(&p);
+}
+
+void RenderSystem::RemoveParticleSystem(ParticleSystem& p) {
+    const int i = p.systemIndex_;
+    if (i < 0 || static_cast<size_t>(i) >= particles_.size() || particles_[static_cast<size_t>(i)] != &p) return;
+    ParticleSystem* last = particles_.back();
+    particles_[static_cast<size_t>(i)] = last;
+    last->systemIndex_ = i;
+    particles_.pop_back();
+    p.systemIndex_ = -1;
+}
+
+void RenderSystem::AddLight(Light& l) {
+    if (std::find(lights_.begin(), lights_.end(), &l) == lights_.end()) lights_.push_back(&l);
+}
+
+void RenderSystem::RemoveLight(Light& l) { lights_.erase(std::remove(lights_.begin(), lights_.end(), &l), lights_.end()); }
+
+void RenderSystem::UpdateVisibility() {
+    // Cameras in drawing order (stable: equal depths keep their enabling order), each with
+    // its view volume; bit i of a renderer's mask is camera i of this order.
+    // An insertion sort: a handful of cameras, and std::stable_sort would allocate a buffer.
+    drawOrder_.assign(cameras_.begin(), cameras_.end());
+    for (size_t i = 1; i < drawOrder_.size(); ++i) {
+        Camera* c = drawOrder_[i];
+        size_t j = i;
+        for (; j > 0 && drawOrder_[j - 1]->depth > c->depth; --j) drawOrder_[j] = drawOrder_[j - 1];
+        drawOrder_[j] = c;
+    }
+    frustums_.resize(drawOrder_.size());
+    for (size_t i = 0; i < drawOrder_.size(); ++i) frustums_[i] = drawOrder_[i]->frustum();
+
+    for (MeshRenderer* r : renderers_) {
+        uint32_t mask = 0;
+        if (r->mesh) {
+            const Bounds b = r->bounds();
+            for (size_t i = 0; i < frustums_.size(); ++i)
+                if (frustums_[i].Intersects(b)) mask |= 1u << (i < 31 ? i : 31);
+        }
+        r->cameraMask_ = mask;
+        r->visible_ = mask != 0;
+    }
+}
+
+void RenderSystem::Visibility() {
+    const float dt = Time::deltaTime();
+    for (ParticleSystem* p : particles_) p->Simulate(dt);
+    UpdateVisibility();
+}
+
+void RenderSystem::Render() {
+    RenderFrame frame;
+    frame.cameras = drawOrder_;
+    frame.renderers = renderers_;
+    frame.lights = lights_;
+    frame.particleSystems = particles_;
+    frame.displaySize = displaySize();
+    backend_->Render(frame);
+}
+
+}  // namespace pb

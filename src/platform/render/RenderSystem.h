@@ -1,0 +1,74 @@
+#pragma once
+// The engine module behind cameras, renderers, lights and particle systems. Components
+// join it when they are enabled on an active object and leave it when disabled, so
+// nothing of an inactive or destroyed object stays here.
+//
+// At the end of every frame (the engine's Visibility phase) it advances the particle
+// systems by the frame's scaled delta and works out which renderers each camera sees;
+// then (Render phase) it hands the frame to the back end. Neither step allocates once the
+// lists have grown to their size.
+#include "platform/core/Engine.h"
+#include "platform/core/Math.h"
+#include "platform/render/Frustum.h"
+#include "platform/render/RenderBackend.h"
+
+#include <memory>
+#include <vector>
+
+namespace pb {
+
+class Camera;
+class Light;
+class MeshRenderer;
+class ParticleSystem;
+
+class RenderSystem final : public EngineModule {
+public:
+    RenderSystem();
+    ~RenderSystem() override;
+
+    // The running engine's render system, added on first use.
+    static RenderSystem& Get();
+    // The same, or nullptr when there is no engine or it has no render system yet.
+    static RenderSystem* Find();
+
+    // Size of the drawing surface in pixels: the screen's (Screen: the window's, or the
+    // project's reference screen headless), the same pixels that touches and the UI use.
+    Vector2 displaySize() const;
+
+    RenderBackend& backend() { return *backend_; }
+    void SetBackend(std::unique_ptr<RenderBackend> backend);
+
+    // Enabled cameras on active objects, in the order they were enabled.
+    const std::vector<Camera*>& cameras() const { return cameras_; }
+    const std::vector<MeshRenderer*>& renderers() const { return renderers_; }
+    const std::vector<ParticleSystem*>& particleSystems() const { return particles_; }
+    const std::vector<Light*>& lights() const { return lights_; }
+
+    void AddCamera(Camera& c);
+    void RemoveCamera(Camera& c);
+    void AddRenderer(MeshRenderer& r);
+    void RemoveRenderer(MeshRenderer& r);
+    void AddParticleSystem(ParticleSystem& p);
+    void RemoveParticleSystem(ParticleSystem& p);
+    void AddLight(Light& l);
+    void RemoveLight(Light& l);
+
+    // The visibility pass on its own (the engine runs it every frame).
+    void UpdateVisibility();
+
+    void Visibility() override;
+    void Render() override;
+
+private:
+    std::unique_ptr<RenderBackend> backend_;
+    std::vector<Camera*> cameras_;
+    std::vector<MeshRenderer*> renderers_;
+    std::vector<ParticleSystem*> particles_;
+    std::vector<Light*> lights_;
+    // Per frame, reused: cameras by depth and their view volumes.
+    std::vector<Camera*> drawOrder_;
+    std::vector<Frustum> frustums_;
+};
+
+}  // namespace pb
