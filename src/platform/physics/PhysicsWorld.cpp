@@ -1,0 +1,1452 @@
+#include "platform/physics/PhysicsWorld.h"
+
+#include "platform/assets/Assets.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/Time.h"
+#include "platform/core/Transform.h"
+#include "platform/physics/CharacterController.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Collision.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/RaycastHit.h"
+#include "platform/physics/Rigidbody.h"
+
+#include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
+#include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
+#include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
+#include <BulletCollision/CollisionShapes/btEmptyShape.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace pb {
+
+namespace detail {
+
+struct Actor;
+
+// The world's record of one registered collider.
+struct ColliderProxy {
+    Collider* collider = nullptr;
+    uint32_t serial = 0;      // registration order: the stable order of contact callbacks
+    size_t slot = 0;          // index in Impl::proxies
+    bool alive = true;        // false once unregistered (events still queued skip it)
+    bool pending = false;     // waiting to be attached at the next sync
+    bool character = false;   // a CharacterController
+    bool trigger = false;     // attached as a trigger
+    int layer = 0;
+    Actor* actor = nullptr;   // the collision object it is part of
+    int childIndex = -1;      // place in a body's compound
+    btTransform local = btTransform::getIdentity();  // pose in its body
+    uint32_t childVersion = ~0u;  // collider transform's worldVersion last seen (body parts)
+
+    std::unique_ptr<btCollisionShape> shape;
+    std::unique_ptr<btTriangleMesh> mesh;
+    Collider::Shape built;    // what the shape was built from
+    size_t builtVertices = 0, builtTriangles = 0;
+    Vector3 builtScale{};
+};
+
+enum class ActorKind { Body, Static, Trigger, Character };
+
+// Keeps the pose a kinematic body moves to in the next step.
+struct KinematicTarget final : btMotionState {
+    btTransform pose = btTransform::getIdentity();
+    void getWorldTransform(btTransform& t) const override { t = pose; }
+    void setWorldTransform(const btTransform& t) override { pose = t; }
+};
+
+// One collision object in the Bullet world.
+struct Actor {
+    ActorKind kind = ActorKind::Static;
+    size_t slot = 0;                          // index in Impl::actors
+    std::unique_ptr<btCollisionObject> object;  // a btRigidBody for bodies
+    std::unique_ptr<btCompoundShape> compound;
+    KinematicTarget motion;
+    std::vector<ColliderProxy*> parts;        // Body: its solid colliders in child order; others: the one collider
+    Rigidbody* rigidbody = nullptr;           // Body: its body; Trigger: the body it moves with
+    Transform* follow = nullptr;              // the transform the object follows
+    const void* owner = nullptr;              // colliders with the same owner never pair
+    uint32_t version = ~0u;                   // follow->worldVersion() last seen
+    bool inWorld = false;
+    bool direct = false;                      // Body: the single part's shape without a compound
+    bool shapeDirty = false;                  // Body: compound and mass to rebuild
+    bool filterDirty = false;                 // group and mask to refresh
+    bool queued = false;                      // in Impl::dirty
+    int group = 0, mask = 0;
+    // Body settings as applied.
+    bool kinematic = false, gravity = true;
+    float mass = 1;
+    Vector3 preVelocity{};                    // before the current step (collision reports)
+    bool movePosition = false, moveRotation = false;
+    Vector3 moveTo{};
+    Quaternion turnTo{};
+
+    btRigidBody* body() const { return static_cast<btRigidBody*>(object.get()); }
+    bool isStatic() const { return kind == ActorKind::Static || (kind == ActorKind::Trigger && !rigidbody); }
+    bool isDynamic() const { return kind == ActorKind::Body && !kinematic; }
+    ColliderProxy* PartAt(int index) const {
+        if (parts.empty()) return nullptr;
+        if (kind == ActorKind::Body && !direct) {
+            if (index < 0 || static_cast<size_t>(index) >= parts.size()) return nullptr;
+            return parts[static_cast<size_t>(index)];
+        }
+        return parts[0];
+    }
+};
+
+}  // namespace detail
+
+using detail::Actor;
+using detail::ActorKind;
+using detail::ColliderProxy;
+
+namespace {
+
+constexpr float kTriggerSlack = 1e-3f;  // a trigger contact counts once the shapes are this close
+constexpr float kMinDimension = 1e-4f;
+
+btVector3 ToBt(Vector3 v) { return {v.x, v.y, v.z}; }
+Vector3 ToPb(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+btQuaternion ToBt(Quaternion q) { return {q.x, q.y, q.z, q.w}; }
+Quaternion ToPb(const btQuaternion& q) { return {q.x(), q.y(), q.z(), q.w()}; }
+
+btTransform PoseOf(const Transform& t) { return btTransform(ToBt(t.rotation()), ToBt(t.position())); }
+
+Vector3 Abs(Vector3 v) { return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}; }
+
+bool NearlyEqual(Vector3 a, Vector3 b, float eps) {
+    return std::fabs(a.x - b.x) <= eps && std::fabs(a.y - b.y) <= eps && std::fabs(a.z - b.z) <= eps;
+}
+
+bool SameShape(const Collider::Shape& a, const Collider::Shape& b) {
+    return a.kind == b.kind && a.center == b.center && a.size == b.size && a.radius == b.radius &&
+           a.height == b.height && a.direction == b.direction && a.vertices == b.vertices && a.triangles == b.triangles;
+}
+
+bool IsIdentity(const btTransform& t) {
+    return t.getOrigin().length2() < 1e-10f && std::fabs(std::fabs(t.getRotation().w()) - 1.0f) < 1e-6f;
+}
+
+bool SamePose(const btTransform& a, const btTransform& b) {
+    if ((a.getOrigin() - b.getOrigin()).length2() > 1e-10f) return false;
+    return std::fabs(std::fabs(a.getRotation().dot(b.getRotation())) - 1.0f) < 1e-6f;
+}
+
+Actor* ActorOf(const btCollisionObject* o) { return o ? static_cast<Actor*>(o->getUserPointer()) : nullptr; }
+
+// Whether two actors' colliders may pair at all (layers aside).
+bool ActorsInteract(const Actor& a, const Actor& b) {
+    if (a.parts.empty() || b.parts.empty()) return false;
+    if (a.owner == b.owner) return false;
+    if (a.kind == ActorKind::Trigger || b.kind == ActorKind::Trigger) return !(a.isStatic() && b.isStatic());
+    return a.isDynamic() || b.isDynamic();
+}
+
+// Broadphase pair filter: the layer groups and masks, then who may pair with whom.
+struct PairFilter final : btOverlapFilterCallback {
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+        if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) ||
+            !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask))
+            return false;
+        Actor* a = ActorOf(static_cast<btCollisionObject*>(p0->m_clientObject));
+        Actor* b = ActorOf(static_cast<btCollisionObject*>(p1->m_clientObject));
+        if (!a || !b) return false;
+        return ActorsInteract(*a, *b);
+    }
+};
+
+// The world whose layer matrix the compound child filter reads (one engine at a time).
+const uint32_t* gLayerMasks = nullptr;
+
+bool ProxyLayersCollide(const ColliderProxy* a, const ColliderProxy* b) {
+    if (!gLayerMasks || !a || !b) return true;
+    return (gLayerMasks[a->layer & 31] >> (b->layer & 31)) & 1u;
+}
+
+// Compound children on layers that do not collide never meet, even when their bodies do.
+bool ChildShapesMayCollide(const btCollisionShape* s0, const btCollisionShape* s1) {
+    return ProxyLayersCollide(static_cast<const ColliderProxy*>(s0->getUserPointer()),
+                              static_cast<const ColliderProxy*>(s1->getUserPointer()));
+}
+
+// Nearest registered body on the collider's object or above it.
+Rigidbody* FindBody(const Collider& c) {
+    for (const Transform* t = &c.transform(); t; t = t->parent()) {
+        for (Component* comp : t->gameObject().components())
+            if (auto* rb = dynamic_cast<Rigidbody*>(comp))
+                if (PhysicsWorld::TryGet() && PhysicsWorld::TryGet()->IsInWorld(*rb)) return rb;
+    }
+    return nullptr;
+}
+
+CharacterController* FindCharacter(const Collider& c) {
+    for (const Transform* t = &c.transform(); t; t = t->parent())
+        if (auto* cc = t->gameObject().GetComponent<CharacterController>()) return cc;
+    return nullptr;
+}
+
+// Calls a contact hook on every component of `go`, as long as both colliders live.
+template <class F> void NotifyObject(GameObject& go, const ColliderProxy& self, const ColliderProxy& other, F&& call) {
+    const auto& comps = go.components();
+    for (size_t i = 0; i < comps.size(); ++i) {
+        if (!self.alive || !other.alive) return;
+        Component* c = comps[i];
+        if (c == &go.transform()) continue;
+        call(*c);
+    }
+}
+
+}  // namespace
+
+// ============================================================================ Impl
+
+struct PhysicsWorld::Impl {
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    PairFilter filter;
+    btEmptyShape emptyShape;
+
+    std::vector<std::unique_ptr<ColliderProxy>> proxies;
+    std::vector<std::unique_ptr<ColliderProxy>> graveyard;
+    std::vector<std::unique_ptr<Actor>> actors;
+    std::vector<Actor*> bodies;
+    std::vector<ColliderProxy*> pending;
+    std::vector<Actor*> dirty;
+    uint32_t nextSerial = 1;
+
+    uint32_t layerMasks[32];
+    Vector3 gravity{0, -9.81f, 0};
+    double accumulator = 0;
+    int maxSteps = 8;
+    int steps = 0;
+    int dispatching = 0;
+
+    struct Pair {
+        uint64_t key = 0;
+        bool trigger = false;
+        bool announced = false;   // its enter has been sent
+        ColliderProxy* a = nullptr;  // the lower serial
+        ColliderProxy* b = nullptr;
+        Vector3 point{};
+        Vector3 normal{};         // towards a
+        bool operator<(const Pair& o) const { return key != o.key ? key < o.key : trigger < o.trigger; }
+        bool SameAs(const Pair& o) const { return key == o.key && trigger == o.trigger; }
+    };
+    std::vector<Pair> pairs;     // the overlapping pairs after the last step
+    std::vector<Pair> current;
+    enum class EventKind { TriggerEnter, TriggerExit, CollisionEnter };
+    struct Event {
+        EventKind kind;
+        Pair pair;
+    };
+    std::vector<Event> events;
+
+    Impl() {
+        world.getPairCache()->setOverlapFilterCallback(&filter);
+        world.setForceUpdateAllAabbs(false);
+        world.getSolverInfo().m_numIterations = 6;  // enough for piles of light pillows
+        const ProjectSettings& p = Assets::Project();
+        for (auto& m : layerMasks) m = ~0u;
+        for (const auto& pairNames : p.ignoredLayerPairs) {
+            if (pairNames.size() != 2) continue;
+            int a = Assets::LayerIndex(pairNames[0]);
+            int b = Assets::LayerIndex(pairNames[1]);
+            if (a < 0 || b < 0 || a > 31 || b > 31) continue;
+            layerMasks[a] &= ~(1u << b);
+            layerMasks[b] &= ~(1u << a);
+        }
+        gravity = p.gravity;
+        world.setGravity(ToBt(gravity));
+        maxSteps = std::max(1, p.maxStepsPerFrame);
+        if (p.fixedTimestep > 0) Time::SetFixedDeltaTime(p.fixedTimestep);
+        gLayerMasks = layerMasks;
+        gCompoundChildShapePairCallback = &ChildShapesMayCollide;
+        gCompoundCompoundChildShapePairCallback = &ChildShapesMayCollide;
+    }
+
+    ~Impl() {
+        for (auto& a : actors) RemoveFromWorld(*a);
+        actors.clear();
+        if (gLayerMasks == layerMasks) {
+            gLayerMasks = nullptr;
+            gCompoundChildShapePairCallback = nullptr;
+            gCompoundCompoundChildShapePairCallback = nullptr;
+        }
+    }
+
+    static int Bit(int layer) { return Physics::LayerBit(layer); }
+
+    // ------------------------------------------------------------------ actors
+
+    Actor& NewActor(ActorKind kind) {
+        auto a = std::make_unique<Actor>();
+        a->kind = kind;
+        a->slot = actors.size();
+        actors.push_back(std::move(a));
+        return *actors.back();
+    }
+
+    void DeleteActor(Actor& a) {
+        RemoveFromWorld(a);
+        if (a.queued) dirty.erase(std::remove(dirty.begin(), dirty.end(), &a), dirty.end());
+        if (a.kind == ActorKind::Body) bodies.erase(std::remove(bodies.begin(), bodies.end(), &a), bodies.end());
+        size_t slot = a.slot;
+        if (slot + 1 != actors.size()) {
+            std::swap(actors[slot], actors.back());
+            actors[slot]->slot = slot;
+        }
+        actors.pop_back();
+    }
+
+    void MarkDirty(Actor& a) {
+        if (a.queued) return;
+        a.queued = true;
+        dirty.push_back(&a);
+    }
+
+    void ComputeFilter(Actor& a) {
+        int group = 0, mask = 0;
+        for (ColliderProxy* p : a.parts) {
+            group |= Bit(p->layer);
+            mask |= static_cast<int>(layerMasks[p->layer & 31]);
+        }
+        if (a.parts.empty()) {
+            if (a.rigidbody) group = Bit(a.rigidbody->gameObject().layer);
+            mask = 0;
+        }
+        a.group = group;
+        a.mask = mask;
+    }
+
+    void AddToWorld(Actor& a) {
+        if (a.inWorld) return;
+        ComputeFilter(a);
+        if (a.kind == ActorKind::Body)
+            world.addRigidBody(a.body(), a.group, a.mask);
+        else
+            world.addCollisionObject(a.object.get(), a.group, a.mask);
+        a.inWorld = true;
+        a.filterDirty = false;
+    }
+
+    void RemoveFromWorld(Actor& a) {
+        if (!a.inWorld) return;
+        if (a.kind == ActorKind::Body)
+            world.removeRigidBody(a.body());
+        else
+            world.removeCollisionObject(a.object.get());
+        a.inWorld = false;
+    }
+
+    void Reinsert(Actor& a) {
+        RemoveFromWorld(a);
+        AddToWorld(a);
+    }
+
+    // ------------------------------------------------------------------ shapes
+
+    // (Re)builds the proxy's shape from the collider's current values; false when the
+    // collider has nothing to collide with (an empty mesh).
+    bool BuildShape(ColliderProxy& p) {
+        const Collider& c = *p.collider;
+        Collider::Shape s = c.shape();
+        Vector3 scale = c.transform().lossyScale();
+        Vector3 sc = Abs(scale);
+        p.built = s;
+        p.builtScale = scale;
+        p.builtVertices = s.vertices ? s.vertices->size() : 0;
+        p.builtTriangles = s.triangles ? s.triangles->size() : 0;
+        std::unique_ptr<btCollisionShape> shape;
+        std::unique_ptr<btTriangleMesh> mesh;
+        switch (s.kind) {
+        case Collider::Shape::Kind::Box: {
+            Vector3 half = Vector3::Scale(Abs(s.size), sc) * 0.5f;
+            half = Vector3::Max(half, {kMinDimension, kMinDimension, kMinDimension});
+            shape = std::make_unique<btBoxShape>(ToBt(half));
+            break;
+        }
+        case Collider::Shape::Kind::Sphere: {
+            float r = std::fabs(s.radius) * std::max({sc.x, sc.y, sc.z});
+            shape = std::make_unique<btSphereShape>(std::max(r, kMinDimension));
+            break;
+        }
+        case Collider::Shape::Kind::Capsule: {
+            int axis = std::clamp(s.direction, 0, 2);
+            float axisScale = axis == 0 ? sc.x : axis == 1 ? sc.y : sc.z;
+            float radialScale = axis == 0 ? std::max(sc.y, sc.z) : axis == 1 ? std::max(sc.x, sc.z) : std::max(sc.x, sc.y);
+            float r = std::max(std::fabs(s.radius) * radialScale, kMinDimension);
+            float h = std::fabs(s.height) * axisScale;
+            float cylinder = std::max(0.0f, h - 2.0f * r);
+            if (axis == 0)
+                shape = std::make_unique<btCapsuleShapeX>(r, cylinder);
+            else if (axis == 1)
+                shape = std::make_unique<btCapsuleShape>(r, cylinder);
+            else
+                shape = std::make_unique<btCapsuleShapeZ>(r, cylinder);
+            break;
+        }
+        case Collider::Shape::Kind::Mesh: {
+            if (!s.vertices || !s.triangles) break;
+            const auto& v = *s.vertices;
+            const auto& t = *s.triangles;
+            mesh = std::make_unique<btTriangleMesh>();
+            auto valid = [&](int i) { return i >= 0 && static_cast<size_t>(i) < v.size(); };
+            for (size_t i = 0; i + 2 < t.size(); i += 3) {
+                if (!valid(t[i]) || !valid(t[i + 1]) || !valid(t[i + 2])) continue;
+                mesh->addTriangle(ToBt(Vector3::Scale(v[static_cast<size_t>(t[i])], scale)),
+                                  ToBt(Vector3::Scale(v[static_cast<size_t>(t[i + 1])], scale)),
+                                  ToBt(Vector3::Scale(v[static_cast<size_t>(t[i + 2])], scale)), true);
+            }
+            if (mesh->getNumTriangles() == 0) {
+                mesh.reset();
+                break;
+            }
+            shape = std::make_unique<btBvhTriangleMeshShape>(mesh.get(), true);
+            break;
+        }
+        }
+        if (shape) shape->setUserPointer(&p);
+        // The old shape may still be referenced by a compound until it is rebuilt: keep it
+        // alive in a retired proxy until the end of the sync.
+        if (p.shape) {
+            auto retired = std::make_unique<ColliderProxy>();
+            retired->alive = false;
+            retired->shape = std::move(p.shape);
+            retired->mesh = std::move(p.mesh);
+            graveyard.push_back(std::move(retired));
+        }
+        p.shape = std::move(shape);
+        p.mesh = std::move(mesh);
+        return p.shape != nullptr;
+    }
+
+    bool ShapeChanged(const ColliderProxy& p) const {
+        const Collider& c = *p.collider;
+        Collider::Shape s = c.shape();
+        if (!SameShape(s, p.built)) return true;
+        if (s.kind == Collider::Shape::Kind::Mesh &&
+            ((s.vertices ? s.vertices->size() : 0) != p.builtVertices ||
+             (s.triangles ? s.triangles->size() : 0) != p.builtTriangles))
+            return true;
+        return !NearlyEqual(c.transform().lossyScale(), p.builtScale, 1e-6f);
+    }
+
+    // World pose of a single-collider actor's object: the shape's centre, the object's
+    // rotation (characters stay upright).
+    static btTransform SinglePose(const ColliderProxy& p) {
+        const Transform& t = p.collider->transform();
+        Vector3 c = p.built.kind == Collider::Shape::Kind::Mesh ? t.position() : t.TransformPoint(p.built.center);
+        Quaternion r = p.character ? Quaternion::identity() : t.rotation();
+        return btTransform(ToBt(r), ToBt(c));
+    }
+
+    // A part's pose in its body's frame.
+    static btTransform LocalPose(const Actor& body, const ColliderProxy& p) {
+        const Transform& bt = *body.follow;
+        const Transform& ct = p.collider->transform();
+        Quaternion inv = Quaternion::Inverse(bt.rotation());
+        Vector3 lp = inv * (ct.TransformPoint(p.built.center) - bt.position());
+        Quaternion lr = (inv * ct.rotation()).normalized();
+        return btTransform(ToBt(lr), ToBt(lp));
+    }
+
+    // ------------------------------------------------------------------ attach / detach
+
+    void QueuePending(ColliderProxy& p) {
+        if (p.pending) return;
+        p.pending = true;
+        pending.push_back(&p);
+    }
+
+    void FlushPending() {
+        // Attaching never queues more, but a hook-free loop over a swapped list keeps it simple.
+        for (size_t i = 0; i < pending.size(); ++i) {
+            ColliderProxy* p = pending[i];
+            if (!p->alive || !p->pending) continue;
+            p->pending = false;
+            Attach(*p);
+        }
+        pending.clear();
+    }
+
+    void Attach(ColliderProxy& p) {
+        Collider& c = *p.collider;
+        p.layer = c.gameObject().layer;
+        if (!p.character && !BuildShape(p)) return;  // an empty mesh: nothing to add
+        if (p.character) BuildShape(p);
+        p.trigger = !p.character && c.isTrigger;
+        Rigidbody* rb = p.character ? nullptr : FindBody(c);
+        bool mesh = p.built.kind == Collider::Shape::Kind::Mesh;
+        if (rb && !p.trigger && !mesh) {
+            Actor& body = *rb->actor_;
+            p.actor = &body;
+            p.childIndex = static_cast<int>(body.parts.size());
+            p.local = LocalPose(body, p);
+            p.childVersion = c.transform().worldVersion();
+            body.parts.push_back(&p);
+            body.shapeDirty = true;
+            MarkDirty(body);
+            return;
+        }
+        ActorKind kind = p.character ? ActorKind::Character : p.trigger ? ActorKind::Trigger : ActorKind::Static;
+        Actor& a = NewActor(kind);
+        a.parts.push_back(&p);
+        a.follow = &c.transform();
+        a.rigidbody = kind == ActorKind::Trigger ? rb : nullptr;
+        if (rb)
+            a.owner = rb;
+        else if (CharacterController* cc = FindCharacter(c))
+            a.owner = cc;
+        else
+            a.owner = &c.gameObject();
+        p.actor = &a;
+        p.childIndex = -1;
+        auto obj = std::make_unique<btCollisionObject>();
+        obj->setCollisionShape(p.shape.get());
+        obj->setUserPointer(&a);
+        int flags = obj->getCollisionFlags();
+        if (kind == ActorKind::Trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+        bool moving = kind == ActorKind::Character || (kind == ActorKind::Trigger && rb);
+        flags |= moving ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
+        obj->setCollisionFlags(flags);
+        obj->forceActivationState(moving ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
+        obj->setWorldTransform(SinglePose(p));
+        a.version = c.transform().worldVersion();
+        a.object = std::move(obj);
+        AddToWorld(a);
+        world.updateSingleAabb(a.object.get());
+    }
+
+    // Takes the proxy out of its actor (its contact pairs stay); it is re-attached at the
+    // next sync when it is still registered.
+    void Detach(ColliderProxy& p) {
+        Actor* a = p.actor;
+        if (!a) return;
+        p.actor = nullptr;
+        p.childIndex = -1;
+        if (a->kind == ActorKind::Body) {
+            auto& parts = a->parts;
+            parts.erase(std::remove(parts.begin(), parts.end(), &p), parts.end());
+            for (size_t i = 0; i < parts.size(); ++i) parts[i]->childIndex = static_cast<int>(i);
+            a->shapeDirty = true;
+            MarkDirty(*a);
+        } else {
+            DeleteActor(*a);
+        }
+    }
+
+    // ------------------------------------------------------------------ bodies
+
+    void RebuildBody(Actor& a) {
+        btRigidBody* body = a.body();
+        RemoveFromWorld(a);
+        std::unique_ptr<btCompoundShape> old = std::move(a.compound);
+        btCollisionShape* shape = &emptyShape;
+        a.direct = false;
+        if (a.parts.size() == 1 && IsIdentity(a.parts[0]->local)) {
+            shape = a.parts[0]->shape.get();
+            a.direct = true;
+        } else if (!a.parts.empty()) {
+            a.compound = std::make_unique<btCompoundShape>(true, static_cast<int>(a.parts.size()));
+            for (size_t i = 0; i < a.parts.size(); ++i) {
+                a.parts[i]->childIndex = static_cast<int>(i);
+                a.compound->addChildShape(a.parts[i]->local, a.parts[i]->shape.get());
+            }
+            shape = a.compound.get();
+        }
+        body->setCollisionShape(shape);
+        ApplyMass(a);
+        a.shapeDirty = false;
+        AddToWorld(a);
+        world.updateSingleAabb(body);
+    }
+
+    void ApplyMass(Actor& a) {
+        btRigidBody* body = a.body();
+        if (a.kinematic) {
+            body->setMassProps(0, btVector3(0, 0, 0));
+            body->setCollisionFlags((body->getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT) |
+                                    btCollisionObject::CF_KINEMATIC_OBJECT);
+        } else {
+            float m = std::max(a.mass, 1e-4f);
+            btVector3 inertia(0, 0, 0);
+            if (a.parts.empty()) {
+                float i = 0.4f * m * 0.25f;  // a solid ball of radius 0.5
+                inertia.setValue(i, i, i);
+            } else {
+                body->getCollisionShape()->calculateLocalInertia(m, inertia);
+            }
+            body->setMassProps(m, inertia);
+            body->setCollisionFlags(body->getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT);
+        }
+        body->updateInertiaTensor();
+        body->setGravity(a.gravity && !a.kinematic ? ToBt(gravity) : btVector3(0, 0, 0));
+    }
+
+    // Picks up changed designer-set fields of the body.
+    void ApplySettings(Actor& a) {
+        Rigidbody& rb = *a.rigidbody;
+        btRigidBody* body = a.body();
+        if (rb.isKinematic != a.kinematic) {
+            a.kinematic = rb.isKinematic;
+            RemoveFromWorld(a);
+            btTransform pose = PoseOf(*a.follow);
+            a.version = a.follow->worldVersion();
+            a.motion.pose = pose;
+            body->setCenterOfMassTransform(pose);
+            body->setInterpolationWorldTransform(pose);
+            body->setLinearVelocity(btVector3(0, 0, 0));
+            body->setAngularVelocity(btVector3(0, 0, 0));
+            body->clearForces();
+            a.mass = rb.mass;
+            a.gravity = rb.useGravity;
+            ApplyMass(a);
+            body->forceActivationState(a.kinematic ? DISABLE_DEACTIVATION : ACTIVE_TAG);
+            body->activate(true);
+            AddToWorld(a);
+            world.updateSingleAabb(body);
+            return;
+        }
+        if (rb.useGravity != a.gravity) {
+            a.gravity = rb.useGravity;
+            body->setGravity(a.gravity && !a.kinematic ? ToBt(gravity) : btVector3(0, 0, 0));
+            body->activate(true);
+        }
+        if (rb.mass != a.mass) {
+            a.mass = rb.mass;
+            if (!a.kinematic) ApplyMass(a);
+        }
+    }
+
+    // ------------------------------------------------------------------ sync
+
+    void SyncBody(Actor& a, bool step, std::vector<ColliderProxy*>& detach) {
+        ApplySettings(a);
+        for (ColliderProxy* p : a.parts) {
+            Collider& c = *p->collider;
+            if (c.isTrigger != p->trigger) {
+                detach.push_back(p);
+                continue;
+            }
+            if (c.gameObject().layer != p->layer) {
+                p->layer = c.gameObject().layer;
+                a.filterDirty = true;
+                MarkDirty(a);
+            }
+            if (ShapeChanged(*p)) {
+                BuildShape(*p);
+                p->local = LocalPose(a, *p);
+                a.shapeDirty = true;
+                MarkDirty(a);
+            }
+            const Transform& ct = c.transform();
+            if (&ct != a.follow && ct.worldVersion() != p->childVersion) {
+                if (FindBody(c) != a.rigidbody) {
+                    detach.push_back(p);
+                    continue;
+                }
+                btTransform local = LocalPose(a, *p);
+                p->childVersion = ct.worldVersion();
+                if (!SamePose(local, p->local)) {
+                    p->local = local;
+                    if (a.compound && p->childIndex >= 0 && !a.shapeDirty) {
+                        a.compound->updateChildTransform(p->childIndex, local, true);
+                    } else {
+                        a.shapeDirty = true;
+                        MarkDirty(a);
+                    }
+                }
+            }
+        }
+        if (step && (a.movePosition || a.moveRotation)) {
+            if (a.movePosition) a.follow->SetPosition(a.moveTo);
+            if (a.moveRotation) a.follow->SetRotation(a.turnTo);
+            a.movePosition = a.moveRotation = false;
+        }
+        const Transform& t = *a.follow;
+        if (t.worldVersion() != a.version) {
+            btTransform pose = PoseOf(t);
+            a.version = t.worldVersion();
+            btRigidBody* body = a.body();
+            a.motion.pose = pose;
+            if (a.kinematic) {
+                body->setWorldTransform(pose);  // the step measures its motion from the last pose
+            } else {
+                body->setCenterOfMassTransform(pose);
+                body->activate(true);
+            }
+            if (a.inWorld) world.updateSingleAabb(body);
+        }
+    }
+
+    void SyncSingle(Actor& a, std::vector<ColliderProxy*>& detach) {
+        ColliderProxy& p = *a.parts[0];
+        Collider& c = *p.collider;
+        if (!p.character && c.isTrigger != p.trigger) {
+            detach.push_back(&p);
+            return;
+        }
+        if (c.gameObject().layer != p.layer) {
+            p.layer = c.gameObject().layer;
+            a.filterDirty = true;
+            MarkDirty(a);
+        }
+        if (ShapeChanged(p)) {
+            detach.push_back(&p);  // rebuilt with its new shape when re-attached
+            return;
+        }
+        const Transform& t = *a.follow;
+        if (t.worldVersion() != a.version) {
+            if (!p.character && FindBody(c) != a.rigidbody && p.built.kind != Collider::Shape::Kind::Mesh) {
+                detach.push_back(&p);  // now under another body (or none)
+                return;
+            }
+            btTransform pose = SinglePose(p);
+            a.version = t.worldVersion();
+            a.object->setWorldTransform(pose);
+            if (a.inWorld) world.updateSingleAabb(a.object.get());
+        }
+    }
+
+    std::vector<ColliderProxy*> detachScratch;
+
+    void Sync(bool step) {
+        FlushPending();
+        detachScratch.clear();
+        for (size_t i = 0; i < actors.size(); ++i) {
+            Actor& a = *actors[i];
+            if (a.kind == ActorKind::Body)
+                SyncBody(a, step, detachScratch);
+            else
+                SyncSingle(a, detachScratch);
+        }
+        for (ColliderProxy* p : detachScratch) {
+            Detach(*p);
+            QueuePending(*p);
+        }
+        FlushPending();
+        ProcessDirty();
+        if (!dispatching) graveyard.clear();
+    }
+
+    // Rebuilds the bodies whose parts changed and refreshes changed layer filters.
+    void ProcessDirty() {
+        for (size_t i = 0; i < dirty.size(); ++i) {
+            Actor& a = *dirty[i];
+            a.queued = false;
+            if (a.kind == ActorKind::Body && a.shapeDirty)
+                RebuildBody(a);
+            else if (a.filterDirty)
+                Reinsert(a);
+        }
+        dirty.clear();
+    }
+
+    // ------------------------------------------------------------------ contacts
+
+    void AddPair(ColliderProxy* p0, ColliderProxy* p1, bool trigger, const btManifoldPoint& pt) {
+        Pair pr;
+        Vector3 n = ToPb(pt.m_normalWorldOnB);  // points from body 1 towards body 0
+        if (p0->serial < p1->serial) {
+            pr.a = p0;
+            pr.b = p1;
+            pr.normal = n;
+        } else {
+            pr.a = p1;
+            pr.b = p0;
+            pr.normal = -n;
+        }
+        pr.key = (static_cast<uint64_t>(pr.a->serial) << 32) | pr.b->serial;
+        pr.trigger = trigger;
+        pr.point = (ToPb(pt.getPositionWorldOnA()) + ToPb(pt.getPositionWorldOnB())) * 0.5f;
+        current.push_back(pr);
+    }
+
+    void CollectPairs() {
+        current.clear();
+        int n = dispatcher.getNumManifolds();
+        for (int i = 0; i < n; ++i) {
+            btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+            int np = m->getNumContacts();
+            if (np == 0) continue;
+            Actor* a0 = ActorOf(m->getBody0());
+            Actor* a1 = ActorOf(m->getBody1());
+            if (!a0 || !a1) continue;
+            bool trigger = a0->kind == ActorKind::Trigger || a1->kind == ActorKind::Trigger;
+            ColliderProxy* last0 = nullptr;
+            ColliderProxy* last1 = nullptr;
+            for (int j = 0; j < np; ++j) {
+                const btManifoldPoint& pt = m->getContactPoint(j);
+                if (trigger && pt.getDistance() > kTriggerSlack) continue;
+                ColliderProxy* p0 = a0->PartAt(pt.m_index0);
+                ColliderProxy* p1 = a1->PartAt(pt.m_index1);
+                if (!p0 || !p1 || (p0 == last0 && p1 == last1)) continue;
+                last0 = p0;
+                last1 = p1;
+                if (!ProxyLayersCollide(p0, p1)) continue;
+                AddPair(p0, p1, trigger, pt);
+            }
+        }
+        std::sort(current.begin(), current.end());
+        current.erase(std::unique(current.begin(), current.end(), [](const Pair& x, const Pair& y) { return x.SameAs(y); }),
+                      current.end());
+    }
+
+    void DiffPairs() {
+        events.clear();
+        size_t i = 0, j = 0;
+        while (i < pairs.size() || j < current.size()) {
+            if (j == current.size() || (i < pairs.size() && pairs[i] < current[j])) {
+                if (pairs[i].trigger && pairs[i].announced) events.push_back({EventKind::TriggerExit, pairs[i]});
+                ++i;
+            } else if (i == pairs.size() || current[j] < pairs[i]) {
+                events.push_back({current[j].trigger ? EventKind::TriggerEnter : EventKind::CollisionEnter, current[j]});
+                ++j;
+            } else {
+                current[j].announced = pairs[i].announced;
+                ++i;
+                ++j;
+            }
+        }
+        pairs.swap(current);
+        // Exits first, then the new contacts, each in the stable order of the pairs.
+        std::stable_partition(events.begin(), events.end(), [](const Event& e) { return e.kind == EventKind::TriggerExit; });
+    }
+
+    Pair* FindPair(const Pair& p) {
+        auto it = std::lower_bound(pairs.begin(), pairs.end(), p);
+        return (it != pairs.end() && it->SameAs(p)) ? &*it : nullptr;
+    }
+
+    static Rigidbody* BodyOf(const ColliderProxy& p) { return p.actor ? p.actor->rigidbody : nullptr; }
+
+    // Sends a contact hook to the components of `self`'s object and of its body's object.
+    template <class F> void Notify(const ColliderProxy& self, const ColliderProxy& other, F&& call) {
+        GameObject& go = self.collider->gameObject();
+        Rigidbody* rb = BodyOf(self);
+        NotifyObject(go, self, other, call);
+        if (rb && &rb->gameObject() != &go && self.alive && other.alive) NotifyObject(rb->gameObject(), self, other, call);
+    }
+
+    void SendTrigger(bool enter, const ColliderProxy& self, const ColliderProxy& other) {
+        Collider& otherCollider = *other.collider;
+        Notify(self, other, [&](Component& c) {
+            if (enter)
+                HookAccess::TriggerEnter(c, otherCollider);
+            else
+                HookAccess::TriggerExit(c, otherCollider);
+        });
+    }
+
+    Vector3 PreVelocity(const ColliderProxy& p) const { return p.actor ? p.actor->preVelocity : Vector3{}; }
+
+    void SendCollision(const ColliderProxy& self, const ColliderProxy& other, Vector3 point, Vector3 normalTowardsSelf) {
+        Collision col;
+        col.collider = other.collider;
+        col.gameObject = &other.collider->gameObject();
+        col.rigidbody = BodyOf(other);
+        col.relativeVelocity = PreVelocity(self) - PreVelocity(other);
+        col.point = point;
+        col.normal = normalTowardsSelf;
+        Notify(self, other, [&](Component& c) { HookAccess::CollisionEnter(c, col); });
+    }
+
+    void Dispatch() {
+        if (events.empty()) return;
+        ++dispatching;
+        for (size_t i = 0; i < events.size(); ++i) {
+            const Event& e = events[i];
+            ColliderProxy& a = *e.pair.a;
+            ColliderProxy& b = *e.pair.b;
+            if (!a.alive || !b.alive) continue;
+            switch (e.kind) {
+            case EventKind::TriggerExit:
+                SendTrigger(false, a, b);
+                if (a.alive && b.alive) SendTrigger(false, b, a);
+                break;
+            case EventKind::TriggerEnter:
+                if (Pair* p = FindPair(e.pair)) p->announced = true;
+                SendTrigger(true, a, b);
+                if (a.alive && b.alive) SendTrigger(true, b, a);
+                break;
+            case EventKind::CollisionEnter:
+                SendCollision(a, b, e.pair.point, e.pair.normal);
+                if (a.alive && b.alive) SendCollision(b, a, e.pair.point, -e.pair.normal);
+                break;
+            }
+        }
+        --dispatching;
+        events.clear();
+    }
+
+    // Ends every pair of a collider that leaves the world: the other side of each trigger
+    // pair that was announced gets OnTriggerExit now.
+    void EndPairsOf(ColliderProxy& p) {
+        std::vector<Pair> ended;
+        for (const Pair& pr : pairs)
+            if (pr.a == &p || pr.b == &p) ended.push_back(pr);
+        if (ended.empty()) return;
+        pairs.erase(std::remove_if(pairs.begin(), pairs.end(), [&](const Pair& pr) { return pr.a == &p || pr.b == &p; }),
+                    pairs.end());
+        ++dispatching;
+        for (const Pair& pr : ended) {
+            if (!pr.trigger || !pr.announced) continue;
+            ColliderProxy& other = pr.a == &p ? *pr.b : *pr.a;
+            if (!other.alive) continue;
+            // The leaving collider is still alive for the call; only the other side hears it.
+            bool wasAlive = p.alive;
+            p.alive = true;
+            SendTrigger(false, other, p);
+            p.alive = wasAlive;
+        }
+        --dispatching;
+    }
+
+    // ------------------------------------------------------------------ step
+
+    void Step(float dt) {
+        Sync(true);
+        for (Actor* a : bodies) {
+            btRigidBody* body = a->body();
+            if (a->kinematic) {
+                a->preVelocity = ToPb(body->getLinearVelocity());
+                continue;
+            }
+            if (!body->isActive()) {
+                a->preVelocity = {};
+                continue;
+            }
+            Rigidbody& rb = *a->rigidbody;
+            float lin = std::max(0.0f, 1.0f - rb.drag * dt);
+            float ang = std::max(0.0f, 1.0f - rb.angularDrag * dt);
+            if (lin != 1.0f) body->setLinearVelocity(body->getLinearVelocity() * lin);
+            if (ang != 1.0f) body->setAngularVelocity(body->getAngularVelocity() * ang);
+            a->preVelocity = ToPb(body->getLinearVelocity());
+        }
+        world.stepSimulation(dt, 0, dt);
+        for (Actor* a : bodies) {
+            btRigidBody* body = a->body();
+            if (a->kinematic || !body->isActive()) continue;
+            const btTransform& t = body->getWorldTransform();
+            Transform& tr = *a->follow;
+            tr.SetPositionAndRotation(ToPb(t.getOrigin()), ToPb(t.getRotation()));
+            (void)tr.position();  // settles the cached world pose so later changes count again
+            a->version = tr.worldVersion();
+        }
+        ++steps;
+        CollectPairs();
+        DiffPairs();
+        Dispatch();
+        if (!dispatching) graveyard.clear();
+    }
+};
+
+// ============================================================================ module
+
+PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {
+    current_ = this;
+    currentEpoch_ = Engine::Epoch();
+}
+
+PhysicsWorld::~PhysicsWorld() {
+    // Components outliving the world forget it.
+    for (auto& p : impl_->proxies) p->collider->proxy_ = nullptr;
+    for (Actor* a : impl_->bodies) a->rigidbody->actor_ = nullptr;
+    impl_.reset();
+    if (current_ == this) current_ = nullptr;
+}
+
+PhysicsWorld* PhysicsWorld::TryGet() {
+    if (!current_ || currentEpoch_ != Engine::Epoch() || !Engine::TryGet()) return nullptr;
+    return current_;
+}
+
+PhysicsWorld& PhysicsWorld::Get() {
+    if (PhysicsWorld* w = TryGet()) return *w;
+    Engine& e = Engine::Get();
+    if (auto* w = e.GetModule<PhysicsWorld>()) {
+        current_ = w;
+        currentEpoch_ = Engine::Epoch();
+        return *w;
+    }
+    return static_cast<PhysicsWorld&>(e.AddModule(std::make_unique<PhysicsWorld>()));
+}
+
+void PhysicsWorld::FixedUpdate(float scaledDelta) {
+    if (scaledDelta <= 0) return;
+    float dt = Time::fixedDeltaTime();
+    if (dt <= 0) return;
+    Impl& m = *impl_;
+    m.accumulator += scaledDelta;
+    int steps = 0;
+    while (m.accumulator + 1e-7 >= dt && steps < m.maxSteps) {
+        Simulate(dt);
+        m.accumulator -= dt;
+        ++steps;
+    }
+    if (m.accumulator >= dt) m.accumulator = std::fmod(m.accumulator, static_cast<double>(dt));
+    if (m.accumulator < 0) m.accumulator = 0;
+}
+
+void PhysicsWorld::Simulate(float dt) { impl_->Step(dt); }
+void PhysicsWorld::SyncTransforms() { impl_->Sync(false); }
+int PhysicsWorld::stepCount() const { return impl_->steps; }
+int PhysicsWorld::collisionObjectCount() const { return impl_->world.getNumCollisionObjects(); }
+
+bool PhysicsWorld::IsInWorld(const Collider& c) const {
+    return c.proxy_ && c.proxy_->alive && (c.proxy_->actor || c.proxy_->pending);
+}
+bool PhysicsWorld::IsInWorld(const Rigidbody& rb) const { return rb.actor_ != nullptr; }
+
+bool PhysicsWorld::LayersCollide(int a, int b) const {
+    if (a < 0 || b < 0 || a > 31 || b > 31) return false;
+    return (impl_->layerMasks[a] >> b) & 1u;
+}
+
+void PhysicsWorld::IgnoreLayerCollision(int a, int b, bool ignore) {
+    if (a < 0 || b < 0 || a > 31 || b > 31) return;
+    auto& masks = impl_->layerMasks;
+    if (ignore) {
+        masks[a] &= ~(1u << b);
+        masks[b] &= ~(1u << a);
+    } else {
+        masks[a] |= 1u << b;
+        masks[b] |= 1u << a;
+    }
+    for (auto& actor : impl_->actors) {
+        actor->filterDirty = true;
+        impl_->MarkDirty(*actor);
+    }
+}
+
+Vector3 PhysicsWorld::gravity() const { return impl_->gravity; }
+
+void PhysicsWorld::SetGravity(Vector3 g) {
+    impl_->gravity = g;
+    impl_->world.setGravity(ToBt(g));
+    for (Actor* a : impl_->bodies) {
+        a->body()->setGravity(a->gravity && !a->kinematic ? ToBt(g) : btVector3(0, 0, 0));
+        a->body()->activate(true);
+    }
+}
+
+// ---------------------------------------------------------------------------- registration
+
+void PhysicsWorld::Register(Collider& c) {
+    if (c.proxy_) return;
+    Impl& m = *impl_;
+    auto p = std::make_unique<ColliderProxy>();
+    p->collider = &c;
+    p->serial = m.nextSerial++;
+    p->character = dynamic_cast<CharacterController*>(&c) != nullptr;
+    p->slot = m.proxies.size();
+    c.proxy_ = p.get();
+    m.proxies.push_back(std::move(p));
+    m.QueuePending(*c.proxy_);
+}
+
+void PhysicsWorld::Unregister(Collider& c) {
+    ColliderProxy* p = c.proxy_;
+    if (!p) return;
+    Impl& m = *impl_;
+    m.Detach(*p);
+    if (p->pending) m.pending.erase(std::remove(m.pending.begin(), m.pending.end(), p), m.pending.end());
+    p->pending = false;
+    p->alive = false;
+    c.proxy_ = nullptr;
+    m.EndPairsOf(*p);
+    size_t slot = p->slot;
+    if (slot + 1 != m.proxies.size()) {
+        std::swap(m.proxies[slot], m.proxies.back());
+        m.proxies[slot]->slot = slot;
+    }
+    m.graveyard.push_back(std::move(m.proxies.back()));
+    m.proxies.pop_back();
+}
+
+void PhysicsWorld::TriggerFlagChanged(Collider& c) {
+    ColliderProxy* p = c.proxy_;
+    if (!p || p->character || p->pending) return;
+    if (p->actor && p->trigger == c.isTrigger) return;
+    impl_->Detach(*p);
+    impl_->QueuePending(*p);
+}
+
+void PhysicsWorld::Register(Rigidbody& rb) {
+    if (rb.actor_) return;
+    Impl& m = *impl_;
+    Actor& a = m.NewActor(ActorKind::Body);
+    a.rigidbody = &rb;
+    a.follow = &rb.transform();
+    a.owner = &rb;
+    a.kinematic = rb.isKinematic;
+    a.gravity = rb.useGravity;
+    a.mass = rb.mass;
+    btTransform pose = PoseOf(rb.transform());
+    a.version = rb.transform().worldVersion();
+    a.motion.pose = pose;
+    btRigidBody::btRigidBodyConstructionInfo info(std::max(rb.mass, 1e-4f), &a.motion, &m.emptyShape);
+    auto body = std::make_unique<btRigidBody>(info);
+    body->setUserPointer(&a);
+    // Gravity is set per body (useGravity); small pillows need no gyroscopic terms.
+    body->setFlags((body->getFlags() | BT_DISABLE_WORLD_GRAVITY) & ~BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY);
+    body->setWorldTransform(pose);
+    body->setInterpolationWorldTransform(pose);
+    body->setDamping(0, 0);
+    body->setSleepingThresholds(0.1f, 0.1f);
+    a.object = std::move(body);
+    a.body()->forceActivationState(a.kinematic ? DISABLE_DEACTIVATION : ACTIVE_TAG);
+    if (!a.kinematic) {
+        a.body()->setLinearVelocity(ToBt(rb.velocity_));
+        a.body()->setAngularVelocity(ToBt(rb.angularVelocity_));
+    }
+    rb.actor_ = &a;
+    m.bodies.push_back(&a);
+    a.shapeDirty = true;
+    m.MarkDirty(a);
+    // Colliders below that now belong to this body move over to it at the next sync.
+    for (Collider* c : rb.gameObject().GetComponentsInChildren<Collider>()) {
+        ColliderProxy* p = c->proxy_;
+        if (!p || p->character) continue;
+        if (FindBody(*c) != &rb) continue;
+        m.Detach(*p);
+        m.QueuePending(*p);
+    }
+}
+
+void PhysicsWorld::Unregister(Rigidbody& rb) {
+    Actor* a = rb.actor_;
+    if (!a) return;
+    Impl& m = *impl_;
+    // A dynamic body comes back with the velocity it left with.
+    rb.velocity_ = a->kinematic ? Vector3{} : ToPb(a->body()->getLinearVelocity());
+    rb.angularVelocity_ = a->kinematic ? Vector3{} : ToPb(a->body()->getAngularVelocity());
+    rb.actor_ = nullptr;
+    // Its colliders find their new place (a body above, or static) at the next sync.
+    std::vector<ColliderProxy*> moved = a->parts;
+    a->parts.clear();
+    for (auto& other : m.actors)
+        if (other.get() != a && (other->rigidbody == &rb || other->owner == &rb)) moved.push_back(other->parts[0]);
+    for (ColliderProxy* p : moved) {
+        if (p->actor != a) m.Detach(*p);
+        p->actor = nullptr;
+        p->childIndex = -1;
+        m.QueuePending(*p);
+    }
+    m.DeleteActor(*a);
+}
+
+Rigidbody* PhysicsWorld::AttachedBody(const Collider& c) const {
+    if (c.proxy_ && c.proxy_->actor && !c.proxy_->character) return c.proxy_->actor->rigidbody;
+    if (c.proxy_ && c.proxy_->character) return nullptr;
+    return FindBody(c);
+}
+
+// ---------------------------------------------------------------------------- bodies
+
+void PhysicsWorld::ApplyBodySettings(Rigidbody& rb) {
+    if (rb.actor_) impl_->ApplySettings(*rb.actor_);
+}
+
+Vector3 PhysicsWorld::BodyVelocity(const Rigidbody& rb, bool angular) const {
+    const Actor* a = rb.actor_;
+    if (!a) return angular ? rb.angularVelocity_ : rb.velocity_;
+    return ToPb(angular ? a->body()->getAngularVelocity() : a->body()->getLinearVelocity());
+}
+
+void PhysicsWorld::SetBodyVelocity(Rigidbody& rb, Vector3 v, bool angular) {
+    ApplyBodySettings(rb);
+    Actor* a = rb.actor_;
+    if (!a) {
+        (angular ? rb.angularVelocity_ : rb.velocity_) = v;
+        return;
+    }
+    if (a->kinematic) return;
+    if (angular)
+        a->body()->setAngularVelocity(ToBt(v));
+    else
+        a->body()->setLinearVelocity(ToBt(v));
+    a->body()->activate(true);
+}
+
+void PhysicsWorld::AddBodyForce(Rigidbody& rb, Vector3 f, ForceMode mode, bool torque) {
+    ApplyBodySettings(rb);
+    Actor* a = rb.actor_;
+    if (!a || a->kinematic) return;
+    btRigidBody* body = a->body();
+    body->activate(true);
+    btVector3 v = ToBt(f);
+    if (!torque) {
+        switch (mode) {
+        case ForceMode::Force: body->applyCentralForce(v); break;
+        case ForceMode::Acceleration: body->applyCentralForce(v * std::max(a->mass, 1e-4f)); break;
+        case ForceMode::Impulse: body->applyCentralImpulse(v); break;
+        case ForceMode::VelocityChange: body->setLinearVelocity(body->getLinearVelocity() + v); break;
+        }
+        return;
+    }
+    // Torque: the world inertia tensor turns an angular acceleration into a torque.
+    auto worldInertia = [&](const btVector3& accel) {
+        const btMatrix3x3& r = body->getWorldTransform().getBasis();
+        btVector3 inv = body->getInvInertiaDiagLocal();
+        btVector3 local = accel * r;  // into the body's frame (R^T a)
+        btVector3 scaled(inv.x() > 0 ? local.x() / inv.x() : 0, inv.y() > 0 ? local.y() / inv.y() : 0,
+                         inv.z() > 0 ? local.z() / inv.z() : 0);
+        return r * scaled;
+    };
+    switch (mode) {
+    case ForceMode::Force: body->applyTorque(v); break;
+    case ForceMode::Acceleration: body->applyTorque(worldInertia(v)); break;
+    case ForceMode::Impulse: body->applyTorqueImpulse(v); break;
+    case ForceMode::VelocityChange: body->setAngularVelocity(body->getAngularVelocity() + v); break;
+    }
+}
+
+Vector3 PhysicsWorld::BodyCenter(const Rigidbody& rb) const {
+    const Actor* a = rb.actor_;
+    if (!a || a->parts.empty()) return rb.transform().position();
+    // Bodies that were just changed have their pose from the transform.
+    btVector3 mn, mx;
+    const btRigidBody* body = a->body();
+    body->getCollisionShape()->getAabb(body->getWorldTransform(), mn, mx);
+    return ToPb((mn + mx) * 0.5f);
+}
+
+void PhysicsWorld::MoveBody(Rigidbody& rb, const Vector3* position, const Quaternion* rotation) {
+    Actor* a = rb.actor_;
+    if (!a) {
+        if (position) rb.transform().SetPosition(*position);
+        if (rotation) rb.transform().SetRotation(*rotation);
+        return;
+    }
+    if (position) {
+        a->movePosition = true;
+        a->moveTo = *position;
+    }
+    if (rotation) {
+        a->moveRotation = true;
+        a->turnTo = *rotation;
+    }
+}
+
+bool PhysicsWorld::BodySleeping(const Rigidbody& rb) const { return rb.actor_ && !rb.actor_->body()->isActive(); }
+
+void PhysicsWorld::WakeBody(Rigidbody& rb) {
+    if (rb.actor_ && !rb.actor_->kinematic) rb.actor_->body()->activate(true);
+}
+
+// ---------------------------------------------------------------------------- queries
+
+namespace {
+
+struct RayCallback final : btCollisionWorld::RayResultCallback {
+    btVector3 from, to;
+    float length = 0;
+    int layerMask = -1;
+    bool queryTriggers = true;
+    std::vector<RaycastHit>* all = nullptr;
+    RaycastHit best;
+    bool found = false;
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        Actor* a = ActorOf(static_cast<btCollisionObject*>(proxy->m_clientObject));
+        if (!a || a->parts.empty()) return false;
+        if (a->kind == ActorKind::Trigger && !queryTriggers) return false;
+        return (proxy->m_collisionFilterGroup & m_collisionFilterMask) != 0;
+    }
+
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+        Actor* a = ActorOf(r.m_collisionObject);
+        int index = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+        ColliderProxy* p = a ? a->PartAt(index) : nullptr;
+        if (!p || !(Physics::LayerBit(p->layer) & layerMask)) return m_closestHitFraction;
+        btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
+                                         : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        if (n.length2() > 0) n.normalize();
+        RaycastHit hit;
+        hit.collider = p->collider;
+        hit.distance = r.m_hitFraction * length;
+        hit.point = ToPb(from.lerp(to, r.m_hitFraction));
+        hit.normal = ToPb(n);
+        if (all) {
+            all->push_back(hit);
+            m_collisionObject = r.m_collisionObject;
+            return m_closestHitFraction;  // keep looking along the whole ray
+        }
+        if (r.m_hitFraction <= m_closestHitFraction) {
+            m_closestHitFraction = r.m_hitFraction;
+            m_collisionObject = r.m_collisionObject;
+            best = hit;
+            found = true;
+        }
+        return m_closestHitFraction;
+    }
+};
+
+struct SweepCallback final : btCollisionWorld::ConvexResultCallback {
+    const btCollisionObject* self = nullptr;
+    const void* selfOwner = nullptr;
+    int selfLayer = 0;
+    int selfMask = 0;
+    btVector3 direction;
+    CapsuleSweepHit hit;
+    bool found = false;
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        auto* obj = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        if (obj == self) return false;
+        Actor* a = ActorOf(obj);
+        if (!a || a->parts.empty() || a->kind == ActorKind::Trigger || a->owner == selfOwner) return false;
+        return (proxy->m_collisionFilterGroup & selfMask) != 0;
+    }
+
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
+        Actor* a = ActorOf(r.m_hitCollisionObject);
+        int index = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+        ColliderProxy* p = a ? a->PartAt(index) : nullptr;
+        if (!p || !((selfMask >> (p->layer & 31)) & 1)) return m_closestHitFraction;
+        btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
+                                         : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        if (n.length2() > 0) n.normalize();
+        if (n.dot(direction) > -1e-4f) return m_closestHitFraction;  // moving away from (or along) it
+        if (r.m_hitFraction < m_closestHitFraction) {
+            m_closestHitFraction = r.m_hitFraction;
+            hit.normal = ToPb(n);
+            hit.point = ToPb(r.m_hitPointLocal);
+            hit.collider = p->collider;
+            found = true;
+        }
+        return m_closestHitFraction;
+    }
+};
+
+struct PenetrationCallback final : btCollisionWorld::ContactResultCallback {
+    const btCollisionObject* self = nullptr;
+    const void* selfOwner = nullptr;
+    int selfMask = 0;
+    btVector3 push{0, 0, 0};
+    float deepest = 0;
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        auto* obj = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        if (obj == self) return false;
+        Actor* a = ActorOf(obj);
+        if (!a || a->parts.empty() || a->kind == ActorKind::Trigger || a->owner == selfOwner) return false;
+        return (proxy->m_collisionFilterGroup & selfMask) != 0;
+    }
+
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
+                             const btCollisionObjectWrapper* w1, int, int index1) override {
+        float depth = -cp.getDistance();
+        if (depth <= 1e-4f) return 0;
+        bool selfIsA = w0->getCollisionObject() == self;
+        const btCollisionObject* other = selfIsA ? w1->getCollisionObject() : w0->getCollisionObject();
+        Actor* a = ActorOf(other);
+        ColliderProxy* p = a ? a->PartAt(selfIsA ? index1 : index0) : nullptr;
+        if (!p || !((selfMask >> (p->layer & 31)) & 1)) return 0;
+        if (depth > deepest) {
+            deepest = depth;
+            push = (selfIsA ? cp.m_normalWorldOnB : -cp.m_normalWorldOnB) * depth;
+        }
+        return 0;
+    }
+};
+
+}  // namespace
+
+bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, float maxDistance, int layerMask, bool queryTriggers,
+                           RaycastHit* nearest, std::vector<RaycastHit>* all) {
+    if (all) all->clear();
+    Vector3 dir = direction.normalized();
+    if (dir == Vector3::zero() || !(maxDistance > 0)) return false;
+    float length = std::min(maxDistance, Physics::MaxRayLength);
+    impl_->Sync(false);
+    RayCallback cb;
+    cb.from = ToBt(origin);
+    cb.to = ToBt(origin + dir * length);
+    cb.length = length;
+    cb.layerMask = layerMask;
+    cb.queryTriggers = queryTriggers;
+    cb.all = all;
+    // The default filter group of a ray misses objects outside group 1: ask for every group.
+    cb.m_collisionFilterGroup = -1;
+    cb.m_collisionFilterMask = layerMask;
+    impl_->world.rayTest(cb.from, cb.to, cb);
+    if (all) {
+        std::sort(all->begin(), all->end(), [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
+        if (nearest && !all->empty()) *nearest = all->front();
+        return !all->empty();
+    }
+    if (cb.found && nearest) *nearest = cb.best;
+    return cb.found;
+}
+
+bool PhysicsWorld::SweepCharacter(const CharacterController& cc, Vector3 from, Vector3 motion, CapsuleSweepHit& hit) {
+    ColliderProxy* p = cc.proxy_;
+    if (!p || !p->actor || !p->shape) return false;
+    float len = motion.magnitude();
+    if (len < 1e-6f) return false;
+    SweepCallback cb;
+    cb.self = p->actor->object.get();
+    cb.selfOwner = p->actor->owner;
+    cb.selfLayer = p->layer;
+    cb.selfMask = static_cast<int>(impl_->layerMasks[p->layer & 31]);
+    cb.direction = ToBt(motion / len);
+    cb.m_collisionFilterGroup = Impl::Bit(p->layer);
+    cb.m_collisionFilterMask = cb.selfMask;
+    btTransform a(btQuaternion::getIdentity(), ToBt(from));
+    btTransform b(btQuaternion::getIdentity(), ToBt(from + motion));
+    impl_->world.convexSweepTest(static_cast<const btConvexShape*>(p->shape.get()), a, b, cb, 0);
+    if (!cb.found) return false;
+    hit = cb.hit;
+    hit.distance = cb.m_closestHitFraction * len;
+    return true;
+}
+
+Vector3 PhysicsWorld::CharacterPenetration(const CharacterController& cc, Vector3 center) {
+    ColliderProxy* p = cc.proxy_;
+    if (!p || !p->actor || !p->shape) return {};
+    btCollisionObject* obj = p->actor->object.get();
+    btTransform saved = obj->getWorldTransform();
+    obj->setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(center)));
+    PenetrationCallback cb;
+    cb.self = obj;
+    cb.selfOwner = p->actor->owner;
+    cb.selfMask = static_cast<int>(impl_->layerMasks[p->layer & 31]);
+    cb.m_collisionFilterGroup = Impl::Bit(p->layer);
+    cb.m_collisionFilterMask = cb.selfMask;
+    impl_->world.contactTest(obj, cb);
+    obj->setWorldTransform(saved);
+    return ToPb(cb.push);
+}
+
+void PhysicsWorld::PlaceCharacter(const CharacterController& cc) {
+    ColliderProxy* p = cc.proxy_;
+    if (!p) return;
+    Impl& m = *impl_;
+    m.FlushPending();
+    m.ProcessDirty();
+    if (!p->actor) return;
+    Actor& a = *p->actor;
+    if (cc.gameObject().layer != p->layer) {
+        p->layer = cc.gameObject().layer;
+        m.Reinsert(a);
+    }
+    if (m.ShapeChanged(*p)) {
+        m.BuildShape(*p);
+        m.RemoveFromWorld(a);
+        a.object->setCollisionShape(p->shape.get());
+        m.AddToWorld(a);
+    }
+    a.object->setWorldTransform(Impl::SinglePose(*p));
+    a.version = a.follow->worldVersion();
+    if (a.inWorld) m.world.updateSingleAabb(a.object.get());
+}
+
+}  // namespace pb

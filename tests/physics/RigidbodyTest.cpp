@@ -1,0 +1,313 @@
+// Rigid bodies: forces and their modes, explosions, gravity and kinematic switches, the
+// hand-off of a held kinematic pillow to free flight, compound bodies, scene data.
+#include "PhysicsScene.h"
+
+#include <functional>
+
+namespace pb::test {
+namespace {
+
+class RigidbodyTest : public PhysicsTest {};
+
+TEST_F(RigidbodyTest, ForceModesChangeVelocityAsDocumented) {
+    struct ForceCase {
+        const char* name;
+        ForceMode mode;
+        Vector3 force;
+        bool afterStep;     // read the velocity after one step (continuous modes)
+        Vector3 expected;   // mass 2, one step of 0.02 s, no gravity
+    };
+    const std::vector<ForceCase> cases = {
+        {"impulse", ForceMode::Impulse, {4, 0, 0}, false, {2, 0, 0}},
+        {"velocity change", ForceMode::VelocityChange, {4, 0, 0}, false, {4, 0, 0}},
+        {"force over one step", ForceMode::Force, {100, 0, 0}, true, {1, 0, 0}},
+        {"acceleration over one step", ForceMode::Acceleration, {100, 0, 0}, true, {2, 0, 0}},
+    };
+    for (const ForceCase& fc : cases) {
+        SCOPED_TRACE(fc.name);
+        engine.reset();
+        engine = std::make_unique<Engine>();
+        GameObject& go = Ball("Ball", {0, 5, 0}, 0.5f);
+        Rigidbody& rb = Body(go, false, false, 2.0f);
+        Steps(1);
+        rb.AddForce(fc.force, fc.mode);
+        if (fc.afterStep) {
+            EXPECT_EQ(rb.velocity(), Vector3::zero()) << "continuous forces act during the step";
+            Steps(1);
+        }
+        EXPECT_NEAR(rb.velocity().x, fc.expected.x, 1e-3f);
+        EXPECT_NEAR(rb.velocity().y, 0, 1e-4f);
+        Steps(1);
+        EXPECT_NEAR(rb.velocity().x, fc.expected.x, 1e-3f) << "applied once, not every step";
+    }
+}
+
+TEST_F(RigidbodyTest, TorqueImpulseSpinsAboutItsAxisAndKinematicBodiesIgnoreForces) {
+    GameObject& spinner = Box("Spinner", {0, 5, 0}, {0.6f, 0.2f, 0.4f});
+    Rigidbody& rb = Body(spinner, false, false);
+    GameObject& held = Box("Held", {3, 5, 0}, {0.5f, 0.5f, 0.5f});
+    Rigidbody& kin = Body(held, true, false);
+    Steps(1);
+    rb.AddTorque(Vector3::up() * 0.05f, ForceMode::Impulse);
+    Vector3 w = rb.angularVelocity();
+    EXPECT_GT(w.y, 0.1f);
+    EXPECT_NEAR(w.x, 0, 1e-4f);
+    EXPECT_NEAR(w.z, 0, 1e-4f);
+    Quaternion before = spinner.transform().rotation();
+    Steps(5);
+    EXPECT_GT(Quaternion::Angle(before, spinner.transform().rotation()), 1.0f) << "the pose written back turns";
+    EXPECT_NEAR(spinner.transform().position().y, 5.0f, 1e-4f) << "a torque does not move it";
+
+    kin.AddForce({0, 100, 0}, ForceMode::Impulse);
+    kin.AddTorque({0, 100, 0}, ForceMode::Impulse);
+    Steps(5);
+    EXPECT_EQ(held.transform().position(), Vector3(3, 5, 0));
+}
+
+TEST_F(RigidbodyTest, ExplosionPushesAwayWithLinearFallOff) {
+    struct ExplosionCase {
+        const char* name;
+        Vector3 body;
+        float radius;
+        float upwards;
+        float expectedSpeed;  // force 10, mass 1, impulse mode
+        Vector3 expectedDir;
+    };
+    const float s = 0.70710678f;
+    const std::vector<ExplosionCase> cases = {
+        {"at a quarter of the radius", {1, 0, 0}, 4, 0, 7.5f, {1, 0, 0}},
+        {"halfway, on another axis", {0, 0, -2}, 4, 0, 5.0f, {0, 0, -1}},
+        {"diagonal", {1, 0, 1}, 0, 0, 10.0f, {s, 0, s}},
+        {"just inside the edge", {3.9f, 0, 0}, 4, 0, 0.25f, {1, 0, 0}},
+        {"beyond the radius", {5, 0, 0}, 4, 0, 0.0f, {0, 0, 0}},
+        {"lifted by the upwards modifier", {2, 0, 0}, 8, 2, 7.5f, {s, s, 0}},
+    };
+    for (const ExplosionCase& ec : cases) {
+        SCOPED_TRACE(ec.name);
+        engine.reset();
+        engine = std::make_unique<Engine>();
+        GameObject& go = Box("Part", ec.body, {0.2f, 0.2f, 0.2f});
+        Rigidbody& rb = Body(go, false, false);
+        Steps(1);
+        rb.AddExplosionForce(10, {0, 0, 0}, ec.radius, ec.upwards, ForceMode::Impulse);
+        Vector3 v = rb.velocity();
+        EXPECT_NEAR(v.magnitude(), ec.expectedSpeed, 1e-3f);
+        if (ec.expectedSpeed > 0) {
+            EXPECT_GT(Vector3::Dot(v.normalized(), ec.expectedDir), 0.9999f);
+        }
+    }
+}
+
+TEST_F(RigidbodyTest, ExplosionOnABreakingPartTakesEffectWithoutWaitingForAStep) {
+    // A breakable part: kinematic with a trigger until it breaks, then dynamic, solid and blown away
+    // in the same call (the continuous mode acts over the next step).
+    GameObject& part = Box("Part", {1, 0.5f, 0}, {0.5f, 0.5f, 0.5f}, true);
+    Rigidbody& rb = Body(part, true, false);
+    Steps(2);
+    part.GetComponent<Collider>()->SetTrigger(false);
+    rb.isKinematic = false;
+    rb.useGravity = true;
+    rb.AddExplosionForce(500, {0, 0.5f, 0}, 4, 0, ForceMode::Force);
+    Steps(1);
+    // 500 N * (1 - 1/4) over 0.02 s on 1 kg: 7.5 m/s along +x.
+    EXPECT_NEAR(rb.velocity().x, 7.5f, 0.05f);
+    EXPECT_LT(rb.velocity().y, 0.0f) << "gravity is on now";
+}
+
+TEST_F(RigidbodyTest, GravityAndKinematicFlagsSwitchAtRunTime) {
+    struct SwitchCase {
+        const char* name;
+        std::function<void(Rigidbody&)> release;
+    };
+    const std::vector<SwitchCase> cases = {
+        {"setters", [](Rigidbody& rb) { rb.SetUseGravity(true); rb.SetKinematic(false); }},
+        {"fields", [](Rigidbody& rb) { rb.useGravity = true; rb.isKinematic = false; }},
+    };
+    for (const SwitchCase& sc : cases) {
+        SCOPED_TRACE(sc.name);
+        engine.reset();
+        engine = std::make_unique<Engine>();
+        GameObject& a = Ball("Floating", {0, 5, 0}, 0.25f);
+        Rigidbody& floating = Body(a, false, false);
+        GameObject& b = Ball("Held", {3, 5, 0}, 0.25f);
+        Rigidbody& held = Body(b, true, true);
+        Steps(25);
+        EXPECT_NEAR(a.transform().position().y, 5.0f, 1e-4f) << "no gravity";
+        EXPECT_NEAR(b.transform().position().y, 5.0f, 1e-4f) << "kinematic";
+        sc.release(floating);
+        sc.release(held);
+        Steps(25);  // half a second: 1.2 m of free fall
+        EXPECT_NEAR(a.transform().position().y, 5.0f - 0.5f * 9.81f * 0.25f, 0.1f);
+        EXPECT_NEAR(b.transform().position().y, 5.0f - 0.5f * 9.81f * 0.25f, 0.1f);
+        floating.SetUseGravity(false);
+        floating.SetVelocity(Vector3::zero());
+        float y = a.transform().position().y;
+        Steps(10);
+        EXPECT_NEAR(a.transform().position().y, y, 1e-4f) << "gravity off again";
+    }
+}
+
+TEST_F(RigidbodyTest, HeldKinematicPillowFollowsTheHandThenFliesFromWhereItWas) {
+    GameObject& hand = GameObject::Create("Hand");
+    hand.transform().SetPosition({0, 2, 0});
+    GameObject& pillow = Box("Pillow", {0, 2, 0.5f}, {0.4f, 0.2f, 0.4f}, false, &hand.transform());
+    Rigidbody& rb = Body(pillow, true, false);
+    Steps(2);
+
+    // The hand swings; the body follows its transform every step (a ray finds it there).
+    for (int i = 1; i <= 30; ++i) {
+        hand.transform().SetPosition({0.1f * i, 2, 0});
+        hand.transform().SetEulerAngles({0, 3.0f * i, 0});
+        Step();
+    }
+    Steps(1);
+    Vector3 held = pillow.transform().position();
+    EXPECT_GT(held.x, 2.5f);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(held + Vector3{0, 3, 0}, Vector3::down(), hit, 5));
+    EXPECT_EQ(hit.collider, pillow.GetComponent<Collider>());
+    EXPECT_NEAR(hit.point.y, held.y + 0.1f, 0.02f);
+
+    // Released: detached, dynamic, with gravity and a throw impulse along the hand's facing.
+    Vector3 facing = hand.transform().forward();
+    pillow.transform().SetParent(nullptr, true);
+    rb.SetKinematic(false);
+    rb.SetUseGravity(true);
+    rb.AddForce(facing * 5.0f, ForceMode::Impulse);
+    rb.AddForce(Vector3::up() * 1.0f, ForceMode::Impulse);
+    hand.transform().SetPosition({-10, 2, 0});  // the hand moving on leaves the pillow alone
+    EXPECT_NEAR(Vector3::Dot(rb.velocity(), facing), 5.0f, 1e-3f);
+    Steps(1);
+    Vector3 first = pillow.transform().position();
+    EXPECT_LT(Vector3::Distance(first, held), 0.2f) << "it starts from where the hand held it";
+    Steps(10);
+    Vector3 later = pillow.transform().position();
+    EXPECT_NEAR(Vector3::Dot(later - held, facing), 5.0f * 0.22f, 0.05f);
+    EXPECT_LT(later.y, first.y + 0.25f);
+}
+
+TEST_F(RigidbodyTest, TeleportingADynamicBodyKeepsItsVelocity) {
+    GameObject& go = Ball("Ball", {0, 5, 0}, 0.25f);
+    Rigidbody& rb = Body(go, false, false);
+    rb.SetVelocity({2, 0, 0});
+    Steps(5);
+    go.transform().SetPosition({10, 5, 0});
+    Steps(5);
+    EXPECT_NEAR(go.transform().position().x, 10.0f + 2.0f * 0.1f, 1e-3f);
+    EXPECT_NEAR(rb.velocity().x, 2.0f, 1e-4f);
+}
+
+TEST_F(RigidbodyTest, MovePositionPlacesTheBodyAtTheNextStep) {
+    GameObject& go = Box("Platform", {0, 1, 0}, {1, 0.2f, 1});
+    Rigidbody& rb = Body(go, true, false);
+    Steps(1);
+    rb.MovePosition({0, 1, 3});
+    EXPECT_EQ(go.transform().position(), Vector3(0, 1, 0)) << "not before the step";
+    Steps(1);
+    EXPECT_EQ(go.transform().position(), Vector3(0, 1, 3));
+    EXPECT_NEAR(rb.velocity().z, 3.0f / 0.02f, 1.0f) << "a kinematic body reads the speed of its motion";
+}
+
+TEST_F(RigidbodyTest, CollidersOnChildrenFormOneCompoundBody) {
+    Floor();
+    GameObject& root = GameObject::Create("Dumbbell");
+    root.transform().SetPosition({0, 3, 0});
+    Rigidbody& rb = Body(root);
+    GameObject& left = Ball("Left", {-1, 3, 0}, 0.3f, false, &root.transform());
+    GameObject& right = Box("Right", {1, 3, 0}, {0.6f, 0.6f, 0.6f}, false, &root.transform());
+    Steps(150);
+    // Both ends rest on the floor: the body is level, its root between them.
+    EXPECT_NEAR(left.transform().position().y, 0.3f, 0.05f);
+    EXPECT_NEAR(right.transform().position().y, 0.3f, 0.05f);
+    EXPECT_NEAR(root.transform().position().y, 0.3f, 0.05f);
+    EXPECT_NEAR(Vector3::Distance(left.transform().position(), right.transform().position()), 2.0f, 1e-3f);
+    EXPECT_EQ(left.GetComponent<Collider>()->attachedRigidbody(), &rb);
+    EXPECT_EQ(right.GetComponent<Collider>()->attachedRigidbody(), &rb);
+
+    // Rays name the child collider hit, and the body's transform.
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(right.transform().position() + Vector3{0, 2, 0}, Vector3::down(), hit));
+    EXPECT_EQ(hit.collider, right.GetComponent<Collider>());
+    EXPECT_EQ(hit.rigidbody(), &rb);
+    EXPECT_EQ(hit.transform(), &root.transform());
+}
+
+TEST_F(RigidbodyTest, RemovingTheBodyLeavesItsCollidersAsStaticGeometry) {
+    Floor();
+    GameObject& crate = Box("Crate", {0, 3, 0}, {1, 1, 1});
+    Rigidbody& rb = Body(crate);
+    Steps(10);
+    float y = crate.transform().position().y;
+    EXPECT_LT(y, 3.0f);
+    Object::Destroy(rb);
+    Steps(20);
+    EXPECT_EQ(crate.transform().position().y, y) << "no body: it stays where it is";
+    Collider& box = ColliderOf(crate);
+    EXPECT_EQ(box.attachedRigidbody(), nullptr);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 10, 0}, Vector3::down(), hit));
+    EXPECT_EQ(hit.collider, &box);
+    // A ball dropped on it lands on it.
+    GameObject& ball = Ball("Ball", {0, y + 2, 0}, 0.25f);
+    Body(ball);
+    Steps(100);
+    EXPECT_NEAR(ball.transform().position().y, y + 0.5f + 0.25f, 0.05f);
+}
+
+TEST_F(RigidbodyTest, ScaledAndResizedShapesAreRebuilt) {
+    Floor();
+    GameObject& crate = Box("Crate", {0, 0.5f, 0}, {1, 1, 1});
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 10, 0}, Vector3::down(), hit));
+    EXPECT_NEAR(hit.point.y, 1.0f, 1e-3f);
+    crate.transform().SetLocalScale({1, 3, 1});
+    ASSERT_TRUE(Physics::Raycast({0, 10, 0}, Vector3::down(), hit));
+    EXPECT_NEAR(hit.point.y, 2.0f, 1e-3f) << "scale";
+    crate.GetComponent<BoxCollider>()->size = {1, 2, 1};
+    ASSERT_TRUE(Physics::Raycast({0, 10, 0}, Vector3::down(), hit));
+    EXPECT_NEAR(hit.point.y, 3.5f, 1e-3f) << "size";
+    crate.GetComponent<BoxCollider>()->center = {0, 1, 0};
+    ASSERT_TRUE(Physics::Raycast({0, 10, 0}, Vector3::down(), hit));
+    EXPECT_NEAR(hit.point.y, 6.5f, 1e-3f) << "centre, in local (scaled) units";
+}
+
+TEST_F(RigidbodyTest, BodiesAndCollidersLoadFromSceneData) {
+    LoadSceneText(R"({"objects": [
+        {"name": "Floor", "position": [0, -0.5, 0],
+         "components": [{"type": "BoxCollider", "size": [20, 1, 20]}]},
+        {"name": "Pillow", "position": [0, 4, 0], "layer": "Effects",
+         "components": [{"type": "Rigidbody", "mass": 2, "drag": 0.5, "angularDrag": 0.1, "useGravity": true,
+                         "isKinematic": false},
+                        {"type": "CapsuleCollider", "radius": 0.25, "height": 1.5, "direction": 2,
+                         "center": [0, 0, 0], "isTrigger": false}]},
+        {"name": "Zone", "position": [5, 0, 0],
+         "components": [{"type": "SphereCollider", "radius": 2, "isTrigger": true}]},
+        {"name": "Walker", "position": [-5, 1.1, 0],
+         "components": [{"type": "CharacterController", "radius": 0.4, "height": 2, "stepOffset": 0.25,
+                         "slopeLimit": 50, "skinWidth": 0.05, "center": [0, 0, 0]}]}
+    ]})");
+    GameObject* pillow = engine->ActiveScene().FindRoot("Pillow");
+    ASSERT_NE(pillow, nullptr);
+    auto* rb = pillow->GetComponent<Rigidbody>();
+    auto* cap = pillow->GetComponent<CapsuleCollider>();
+    ASSERT_NE(rb, nullptr);
+    ASSERT_NE(cap, nullptr);
+    EXPECT_EQ(rb->mass, 2.0f);
+    EXPECT_EQ(rb->drag, 0.5f);
+    EXPECT_EQ(cap->direction, 2);
+    Steps(150);
+    // Lying along z, it rests on its side: its axis 0.25 above the floor.
+    EXPECT_NEAR(pillow->transform().position().y, 0.25f, 0.05f);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({5, 5, 0}, Vector3::down(), hit));
+    EXPECT_NEAR(hit.point.y, 2.0f, 1e-3f) << "the zone is a trigger; rays see triggers by default";
+    ASSERT_TRUE(Physics::Raycast({5, 5, 0}, Vector3::down(), hit, 10, Physics::AllLayers, false));
+    EXPECT_NEAR(hit.point.y, 0.0f, 1e-3f);
+    auto* cc = engine->ActiveScene().FindRoot("Walker")->GetComponent<CharacterController>();
+    ASSERT_NE(cc, nullptr);
+    EXPECT_EQ(cc->stepOffset, 0.25f);
+    EXPECT_EQ(cc->skinWidth, 0.05f);
+}
+
+}  // namespace
+}  // namespace pb::test
