@@ -4,7 +4,8 @@
 //   PhysicsStep/awake     every pillow kept awake (the worst case: all of them moving)
 //   PhysicsStep/settled   the pillows lie where they fell and sleep, as most do in a fight
 //   CharacterMoves        the 20 characters' moves of one frame, without the step
-//   Raycast               one punch-test ray across the arena
+//   Raycast/long, /punch  a ray along a row of pillows; a short punch-test ray
+//   SyncTransforms        the sync every ray cast starts with, when nothing moved
 #include "platform/assets/Assets.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -110,22 +111,36 @@ void BM_CharacterMoves(benchmark::State& state) {
     for (auto _ : state) arena.Frame(false);
 }
 
-void BM_Raycast(benchmark::State& state) {
+void Raycast(benchmark::State& state, Vector3 origin, Vector3 dir, float length) {
     Assets::SetRoot(PB_DEFAULT_ASSETS_DIR);
     Arena arena;
     RaycastHit hit;
     int hits = 0;
     for (auto _ : state) {
-        hits += Physics::Raycast({-14, 0.1f, -8.9f}, Vector3::right(), hit, 40) ? 1 : 0;
+        hits += Physics::Raycast(origin, dir, hit, length) ? 1 : 0;
         benchmark::DoNotOptimize(hit);
     }
     state.counters["hitRate"] = benchmark::Counter(hits, benchmark::Counter::kAvgIterations);
 }
 
+// Along a row of pillows, the length of the arena.
+void BM_RaycastLong(benchmark::State& state) { Raycast(state, {-14, 0.1f, -8.9f}, Vector3::right(), 40); }
+// A punch test: 1.5 m straight ahead at chest height.
+void BM_RaycastPunch(benchmark::State& state) { Raycast(state, {-5, 1.2f, 0}, Vector3::right(), 1.5f); }
+
+// What every ray cast pays first: bringing moved transforms into the world (nothing moved).
+void BM_SyncTransforms(benchmark::State& state) {
+    Assets::SetRoot(PB_DEFAULT_ASSETS_DIR);
+    Arena arena;
+    for (auto _ : state) Physics::SyncTransforms();
+}
+
 BENCHMARK(BM_PhysicsStepAwake)->Name("PhysicsStep/awake")->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PhysicsStepSettled)->Name("PhysicsStep/settled")->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CharacterMoves)->Name("CharacterMoves")->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Raycast)->Name("Raycast")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RaycastLong)->Name("Raycast/long")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RaycastPunch)->Name("Raycast/punch")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SyncTransforms)->Name("SyncTransforms")->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -274,6 +274,61 @@ TEST_F(ContactsTest, CollisionReportsTheOtherSideNormalAndImpactVelocity) {
     EXPECT_GT(fastest, 4.5f);
 }
 
+// Components that change the world from inside their contact hooks, as game code does.
+class Deactivator : public Behaviour {
+public:
+    GameObject* target = nullptr;  // nullptr: the other collider's object
+protected:
+    void OnTriggerEnter(Collider& other) override { (target ? *target : other.gameObject()).SetActive(false); }
+    void OnCollisionEnter(Collision& c) override { (target ? *target : *c.gameObject).SetActive(false); }
+};
+
+TEST_F(ContactsTest, HooksMayRemoveCollidersWhileContactsAreSent) {
+    // A kill volume switches off what enters it; the pair ends with one exit for the volume.
+    GameObject& volume = Box("KillVolume", {0, 0, 0}, {2, 2, 2}, true);
+    volume.AddComponent<Deactivator>();
+    auto& volumeLog = volume.AddComponent<ContactLog>();
+    GameObject& pillow = Ball("Pillow", {-3, 0, 0}, 0.25f);
+    Body(pillow, false, false).SetVelocity({6, 0, 0});
+    auto& pillowLog = pillow.AddComponent<ContactLog>();
+    // A second pillow entering in the same step as the first one.
+    GameObject& other = Ball("Other", {-3, 0, 0.5f}, 0.25f);
+    Body(other, false, false).SetVelocity({6, 0, 0});
+    Steps(40);
+    EXPECT_FALSE(pillow.activeSelf());
+    EXPECT_FALSE(other.activeSelf());
+    EXPECT_EQ(volumeLog.Enters(), 2);
+    EXPECT_EQ(volumeLog.Exits(&ColliderOf(pillow)), 1);
+    EXPECT_EQ(volumeLog.Exits(&ColliderOf(other)), 1);
+    EXPECT_EQ(pillowLog.Exits(), 0);
+    // The log sits after the component that switches the pillows off: it still hears each
+    // enter first, then the exit.
+    for (Collider* c : {&ColliderOf(pillow), &ColliderOf(other)}) {
+        int enterAt = -1, exitAt = -1;
+        for (size_t i = 0; i < volumeLog.entries.size(); ++i) {
+            if (volumeLog.entries[i].other != c) continue;
+            (volumeLog.entries[i].kind == ContactLog::Kind::TriggerEnter ? enterAt : exitAt) = static_cast<int>(i);
+        }
+        EXPECT_GE(enterAt, 0);
+        EXPECT_GT(exitAt, enterAt);
+    }
+
+    // A landing that switches off one part of a compound body: the body goes on with the other.
+    GameObject& floor = Floor();
+    GameObject& body = GameObject::Create("Body");
+    body.transform().SetPosition({5, 1, 0});
+    Body(body);
+    GameObject& low = Box("Low", {5, 0.5f, 0}, {0.4f, 0.4f, 0.4f}, false, &body.transform());
+    GameObject& high = Box("High", {5, 1.5f, 0}, {0.4f, 0.4f, 0.4f}, false, &body.transform());
+    floor.AddComponent<Deactivator>().target = &low;
+    Steps(120);
+    EXPECT_FALSE(low.activeSelf());
+    EXPECT_NEAR(high.transform().position().y, 0.2f, 0.05f) << "fell on until its other part landed";
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({5, 5, 0}, Vector3::down(), hit));
+    EXPECT_EQ(hit.collider, &ColliderOf(high));
+}
+
 TEST_F(ContactsTest, HookErrorsAreContainedAndOtherComponentsStillHear) {
     class Throwing : public Behaviour {
     protected:

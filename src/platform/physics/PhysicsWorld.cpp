@@ -174,10 +174,12 @@ bool ChildShapesMayCollide(const btCollisionShape* s0, const btCollisionShape* s
 
 // Nearest registered body on the collider's object or above it.
 Rigidbody* FindBody(const Collider& c) {
+    const PhysicsWorld* w = PhysicsWorld::TryGet();
+    if (!w) return nullptr;
     for (const Transform* t = &c.transform(); t; t = t->parent()) {
         for (Component* comp : t->gameObject().components())
             if (auto* rb = dynamic_cast<Rigidbody*>(comp))
-                if (PhysicsWorld::TryGet() && PhysicsWorld::TryGet()->IsInWorld(*rb)) return rb;
+                if (w->IsInWorld(*rb)) return rb;
     }
     return nullptr;
 }
@@ -188,11 +190,12 @@ CharacterController* FindCharacter(const Collider& c) {
     return nullptr;
 }
 
-// Calls a contact hook on every component of `go`, as long as both colliders live.
-template <class F> void NotifyObject(GameObject& go, const ColliderProxy& self, const ColliderProxy& other, F&& call) {
+// Calls a contact hook on every component of `go`, as long as the side's own collider is
+// in the world (the other one may leave meanwhile: its object lives until the frame ends).
+template <class F> void NotifyObject(GameObject& go, const ColliderProxy& self, F&& call) {
     const auto& comps = go.components();
     for (size_t i = 0; i < comps.size(); ++i) {
-        if (!self.alive || !other.alive) return;
+        if (!self.alive) return;
         Component* c = comps[i];
         if (c == &go.transform()) continue;
         call(*c);
@@ -244,6 +247,7 @@ struct PhysicsWorld::Impl {
     struct Event {
         EventKind kind;
         Pair pair;
+        ColliderProxy* leaver = nullptr;  // a trigger exit because this collider left the world
     };
     std::vector<Event> events;
 
@@ -465,7 +469,7 @@ struct PhysicsWorld::Impl {
     }
 
     void FlushPending() {
-        // Attaching never queues more, but a hook-free loop over a swapped list keeps it simple.
+        // Attaching runs no hooks and queues nothing, so the list stays as it is meanwhile.
         for (size_t i = 0; i < pending.size(); ++i) {
             ColliderProxy* p = pending[i];
             if (!p->alive || !p->pending) continue;
@@ -478,8 +482,7 @@ struct PhysicsWorld::Impl {
     void Attach(ColliderProxy& p) {
         Collider& c = *p.collider;
         p.layer = c.gameObject().layer;
-        if (!p.character && !BuildShape(p)) return;  // an empty mesh: nothing to add
-        if (p.character) BuildShape(p);
+        if (!BuildShape(p)) return;  // an empty mesh: nothing to add
         p.trigger = !p.character && c.isTrigger;
         Rigidbody* rb = p.character ? nullptr : FindBody(c);
         bool mesh = p.built.kind == Collider::Shape::Kind::Mesh;
@@ -732,7 +735,7 @@ struct PhysicsWorld::Impl {
         }
         FlushPending();
         ProcessDirty();
-        if (!dispatching) graveyard.clear();
+        if (!dispatching) graveyard.clear();  // nothing in the world points at a retired shape now
     }
 
     // Rebuilds the bodies whose parts changed and refreshes changed layer filters.
@@ -827,16 +830,16 @@ struct PhysicsWorld::Impl {
     static Rigidbody* BodyOf(const ColliderProxy& p) { return p.actor ? p.actor->rigidbody : nullptr; }
 
     // Sends a contact hook to the components of `self`'s object and of its body's object.
-    template <class F> void Notify(const ColliderProxy& self, const ColliderProxy& other, F&& call) {
+    template <class F> void Notify(const ColliderProxy& self, F&& call) {
         GameObject& go = self.collider->gameObject();
         Rigidbody* rb = BodyOf(self);
-        NotifyObject(go, self, other, call);
-        if (rb && &rb->gameObject() != &go && self.alive && other.alive) NotifyObject(rb->gameObject(), self, other, call);
+        NotifyObject(go, self, call);
+        if (rb && &rb->gameObject() != &go && self.alive) NotifyObject(rb->gameObject(), self, call);
     }
 
     void SendTrigger(bool enter, const ColliderProxy& self, const ColliderProxy& other) {
         Collider& otherCollider = *other.collider;
-        Notify(self, other, [&](Component& c) {
+        Notify(self, [&](Component& c) {
             if (enter)
                 HookAccess::TriggerEnter(c, otherCollider);
             else
@@ -854,30 +857,39 @@ struct PhysicsWorld::Impl {
         col.relativeVelocity = PreVelocity(self) - PreVelocity(other);
         col.point = point;
         col.normal = normalTowardsSelf;
-        Notify(self, other, [&](Component& c) { HookAccess::CollisionEnter(c, col); });
+        Notify(self, [&](Component& c) { HookAccess::CollisionEnter(c, col); });
     }
 
+    // Sends the queued events in order. Hooks may queue more (a collider leaving the world
+    // while contacts are sent): those follow, so every component hears an enter before the
+    // exit of the same contact. An event starts only while both colliders are in the world;
+    // once started, each side hears it while its own collider is.
     void Dispatch() {
         if (events.empty()) return;
         ++dispatching;
         for (size_t i = 0; i < events.size(); ++i) {
-            const Event& e = events[i];
+            const Event e = events[i];  // a copy: hooks may add events
             ColliderProxy& a = *e.pair.a;
             ColliderProxy& b = *e.pair.b;
+            if (e.leaver) {
+                ColliderProxy& stays = e.leaver == &a ? b : a;
+                if (stays.alive) SendTrigger(false, stays, *e.leaver);
+                continue;
+            }
             if (!a.alive || !b.alive) continue;
             switch (e.kind) {
             case EventKind::TriggerExit:
                 SendTrigger(false, a, b);
-                if (a.alive && b.alive) SendTrigger(false, b, a);
+                if (b.alive) SendTrigger(false, b, a);
                 break;
             case EventKind::TriggerEnter:
                 if (Pair* p = FindPair(e.pair)) p->announced = true;
                 SendTrigger(true, a, b);
-                if (a.alive && b.alive) SendTrigger(true, b, a);
+                if (b.alive) SendTrigger(true, b, a);
                 break;
             case EventKind::CollisionEnter:
                 SendCollision(a, b, e.pair.point, e.pair.normal);
-                if (a.alive && b.alive) SendCollision(b, a, e.pair.point, -e.pair.normal);
+                if (b.alive) SendCollision(b, a, e.pair.point, -e.pair.normal);
                 break;
             }
         }
@@ -886,26 +898,18 @@ struct PhysicsWorld::Impl {
     }
 
     // Ends every pair of a collider that leaves the world: the other side of each trigger
-    // pair that was announced gets OnTriggerExit now.
+    // pair whose enter was sent gets OnTriggerExit (after the events already queued).
     void EndPairsOf(ColliderProxy& p) {
-        std::vector<Pair> ended;
-        for (const Pair& pr : pairs)
-            if (pr.a == &p || pr.b == &p) ended.push_back(pr);
-        if (ended.empty()) return;
+        bool any = false;
+        for (const Pair& pr : pairs) {
+            if (pr.a != &p && pr.b != &p) continue;
+            any = true;
+            if (pr.trigger && pr.announced) events.push_back({EventKind::TriggerExit, pr, &p});
+        }
+        if (!any) return;
         pairs.erase(std::remove_if(pairs.begin(), pairs.end(), [&](const Pair& pr) { return pr.a == &p || pr.b == &p; }),
                     pairs.end());
-        ++dispatching;
-        for (const Pair& pr : ended) {
-            if (!pr.trigger || !pr.announced) continue;
-            ColliderProxy& other = pr.a == &p ? *pr.b : *pr.a;
-            if (!other.alive) continue;
-            // The leaving collider is still alive for the call; only the other side hears it.
-            bool wasAlive = p.alive;
-            p.alive = true;
-            SendTrigger(false, other, p);
-            p.alive = wasAlive;
-        }
-        --dispatching;
+        if (!dispatching) Dispatch();
     }
 
     // ------------------------------------------------------------------ step
@@ -943,7 +947,13 @@ struct PhysicsWorld::Impl {
         CollectPairs();
         DiffPairs();
         Dispatch();
-        if (!dispatching) graveyard.clear();
+        if (!dispatching) {
+            // Hooks may have taken parts out of bodies: rebuild those before the retired
+            // shapes they still point at go.
+            FlushPending();
+            ProcessDirty();
+            graveyard.clear();
+        }
     }
 };
 
@@ -1211,10 +1221,9 @@ void PhysicsWorld::AddBodyForce(Rigidbody& rb, Vector3 f, ForceMode mode, bool t
 Vector3 PhysicsWorld::BodyCenter(const Rigidbody& rb) const {
     const Actor* a = rb.actor_;
     if (!a || a->parts.empty()) return rb.transform().position();
-    // Bodies that were just changed have their pose from the transform.
+    // The transform is where the body is, or where code has just put it.
     btVector3 mn, mx;
-    const btRigidBody* body = a->body();
-    body->getCollisionShape()->getAabb(body->getWorldTransform(), mn, mx);
+    a->body()->getCollisionShape()->getAabb(PoseOf(*a->follow), mn, mx);
     return ToPb((mn + mx) * 0.5f);
 }
 
@@ -1292,7 +1301,6 @@ struct RayCallback final : btCollisionWorld::RayResultCallback {
 struct SweepCallback final : btCollisionWorld::ConvexResultCallback {
     const btCollisionObject* self = nullptr;
     const void* selfOwner = nullptr;
-    int selfLayer = 0;
     int selfMask = 0;
     btVector3 direction;
     CapsuleSweepHit hit;
@@ -1395,7 +1403,6 @@ bool PhysicsWorld::SweepCharacter(const CharacterController& cc, Vector3 from, V
     SweepCallback cb;
     cb.self = p->actor->object.get();
     cb.selfOwner = p->actor->owner;
-    cb.selfLayer = p->layer;
     cb.selfMask = static_cast<int>(impl_->layerMasks[p->layer & 31]);
     cb.direction = ToBt(motion / len);
     cb.m_collisionFilterGroup = Impl::Bit(p->layer);

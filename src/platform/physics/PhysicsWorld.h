@@ -27,10 +27,11 @@
 //
 // When a collider leaves the world (disabled, deactivated, destroyed), each trigger pair it
 // was in ends at once: the other side receives OnTriggerExit(the leaving collider) while
-// that collider still exists; the leaving side receives nothing (it is going away). A
-// collider whose trigger flag changes keeps its pairs and the next step's diff reports the
-// change (a trigger pair that became solid: OnTriggerExit on both sides, then
-// OnCollisionEnter).
+// that collider still exists; the leaving side receives nothing (it is going away). When it
+// leaves from inside a contact hook, that exit follows the contact being sent, so every
+// component hears the enter before the exit. A collider whose trigger flag changes keeps its
+// pairs and the next step's diff reports the change (a trigger pair that became solid:
+// OnTriggerExit on both sides, then OnCollisionEnter).
 #include "platform/core/Engine.h"
 #include "platform/core/Math.h"
 
@@ -75,6 +76,7 @@ public:
     // Steps run so far, and what the world holds now (for tests and benchmarks).
     int stepCount() const;
     int collisionObjectCount() const;
+    // Registered: in the world, or joining it at the next step or query.
     bool IsInWorld(const Collider& c) const;
     bool IsInWorld(const Rigidbody& rb) const;
 
