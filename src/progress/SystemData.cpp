@@ -1,9 +1,13 @@
 #include "progress/SystemData.h"
 
+#include "camera/VisibleObjectsControl.h"
+#include "platform/assets/Instantiate.h"
 #include "platform/assets/Registry.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/SceneManager.h"
+#include "platform/core/Transform.h"
 #include "platform/io/DataFolder.h"
+#include "platform/render/Camera.h"
 #include "progress/SaveFile.h"
 
 #include <charconv>
@@ -93,6 +97,16 @@ Sprite SystemData::GetEnemySmile() const {
 }
 
 void SystemData::Save() { SaveFile::Save(path, saveDataToFile); }
+
+VisibleObjectsControl& SystemData::SetWinVisible(Camera& camera) {
+    const Transform& placement = winVisiblePrefab.Template().transform();
+    const Vector3 offset = placement.position();
+    const Quaternion turn = placement.rotation();
+    VisibleObjectsControl& volume = Instantiate(winVisiblePrefab, &camera.transform());
+    volume.transform().SetLocalPosition(offset);
+    volume.transform().SetLocalRotation(turn);
+    return volume;
+}
 
 void SystemData::OnCreate() {
     Instance = this;

@@ -20,6 +20,7 @@
 
 namespace pb {
 
+class Camera;
 class EmojeSwitcher;
 class VisibleObjectsControl;
 
@@ -98,6 +99,11 @@ public:
 
     // Writes the record to the save file (see SaveFile::Save: atomic, with a backup).
     static void Save();
+
+    // Hangs a clone of the hide-occluders volume on the win camera: a child of the
+    // camera whose local position and rotation are the template's world position and
+    // rotation, so the template's placement reads as an offset from the camera.
+    VisibleObjectsControl& SetWinVisible(Camera& camera);
 
 protected:
     void OnCreate() override;
