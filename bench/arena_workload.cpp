@@ -1,0 +1,203 @@
+// The arena workload through our engine, the way the game does it: the arena, the player
+// and a spawner come from a scene file (bench/arena/scenes/Arena.json); the spawner clones N
+// bots from a prefab; each bot is a kinematic capsule with a trigger capsule and a navigation
+// agent; a bot re-targets and throws from its Update, and every throw clones the pillow prefab
+// with Instantiate and pushes it with impulses; a pillow destroys itself 150 frames later; a
+// hit is an OnTriggerEnter on the player's component from a pillow's collider.
+//
+//   arena_workload               the table for N = 1, 4, 16, 64
+//   arena_workload --n=16 --reps=1   one row (for callgrind)
+// The same load on the raw libraries is bench/arena_raw.cpp.
+#include "arena/ArenaWorkload.h"
+
+#include "platform/assets/AssetRef.h"
+#include "platform/assets/Assets.h"
+#include "platform/assets/Instantiate.h"
+#include "platform/assets/Registry.h"
+#include "platform/core/Component.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Object.h"
+#include "platform/core/SceneManager.h"
+#include "platform/core/Transform.h"
+#include "platform/navigation/NavMeshAgent.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
+
+#include <memory>
+
+namespace pb::arena {
+
+// What the run shares with its components: the frame number of the workload's schedule and
+// the tallies.
+struct Run {
+    int n = 0;
+    int frame = 0;
+    int hits = 0;
+    int thrown = 0;
+    int escaped = 0;
+    std::vector<float> nearest;
+    Prefab pillow;
+    Transform* player = nullptr;
+};
+inline Run gRun;
+
+class ArenaBot;
+
+// A thrown pillow: remembers its thrower and goes away 150 frames after release.
+class ArenaPillow final : public Behaviour {
+public:
+    ArenaBot* owner = nullptr;
+    int removeAt = 0;
+    bool counted = false;
+
+protected:
+    void Update() override {
+        if (gRun.frame < removeAt) return;
+        const Vector3 p = transform().position();
+        if (PillowEscaped(p.x, p.y, p.z)) ++gRun.escaped;
+        Object::Destroy(gameObject());
+    }
+};
+
+// The player: walks its circle and counts the pillows that enter its trigger.
+class ArenaPlayer final : public Behaviour {
+protected:
+    void OnCreate() override { gRun.player = &transform(); }
+    void Update() override {
+        float x, z;
+        PlayerAt(gRun.frame, x, z);
+        transform().SetPosition({x, 1, z});
+    }
+    void OnTriggerEnter(Collider& other) override {
+        ArenaPillow* p = other.gameObject().GetComponent<ArenaPillow>();
+        if (!p || p->counted) return;
+        p->counted = true;
+        ++gRun.hits;
+    }
+};
+
+// A bot: chases the player over the navigation mesh and throws pillows on its schedule.
+class ArenaBot final : public Behaviour {
+public:
+    int index = 0;
+
+protected:
+    void OnStart() override {
+        agent_ = gameObject().GetComponent<NavMeshAgent>();
+        next_ = FirstThrow(index);
+    }
+    void Update() override {
+        const int f = gRun.frame;
+        const Vector3 me = transform().position();
+        const Vector3 target = gRun.player->position();
+        const float d = Vector3::Distance({me.x, 0, me.z}, {target.x, 0, target.z});
+        float& nearest = gRun.nearest[static_cast<size_t>(index)];
+        nearest = std::min(nearest, d);
+        if (f % 60 == RetargetPhase(index, gRun.n)) agent_->SetDestination({target.x, 0, target.z});
+        if (f == next_) {
+            ThrowAt(me, target);
+            next_ += ThrowGap(index, ++throws_);
+        }
+    }
+    // A bot's own trigger sees the pillows it throws: those are the same side, not hits.
+    void OnTriggerEnter(Collider& other) override {
+        ArenaPillow* p = other.gameObject().GetComponent<ArenaPillow>();
+        if (!p || p->owner == this) return;
+    }
+
+private:
+    void ThrowAt(Vector3 me, Vector3 target) {
+        const Throw t = MakeThrow(me.x, me.z, target.x, target.z);
+        const Quaternion facing = Quaternion::AngleAxis(t.yaw * Mathf::Rad2Deg, Vector3::up());
+        ArenaPillow& pillow = Instantiate(PrefabOf<ArenaPillow>{gRun.pillow}, nullptr);
+        pillow.transform().SetPositionAndRotation({t.x, t.y, t.z}, facing);
+        pillow.owner = this;
+        pillow.removeAt = gRun.frame + kPillowLifeFrames;
+        Rigidbody* body = pillow.gameObject().GetComponent<Rigidbody>();
+        body->AddForce({t.dx * kThrowImpulse, kThrowLift, t.dz * kThrowImpulse}, ForceMode::Impulse);
+        body->AddTorque({0, kThrowSpin, 0}, ForceMode::Impulse);
+        ++gRun.thrown;
+    }
+
+    NavMeshAgent* agent_ = nullptr;
+    int next_ = 0;
+    int throws_ = 0;
+};
+
+// Clones the bots round the arena when the workload starts.
+class ArenaSpawner final : public Behaviour {
+public:
+    Prefab bot;
+    Prefab pillow;
+
+    void Spawn(int n) {
+        gRun.pillow = pillow;
+        for (int i = 0; i < n; ++i) {
+            float x, z;
+            BotStart(i, n, x, z);
+            ArenaBot& b = Instantiate(PrefabOf<ArenaBot>{bot}, nullptr);
+            b.index = i;
+            b.transform().SetPosition({x, 1, z});
+        }
+    }
+};
+
+}  // namespace pb::arena
+
+using pb::arena::ArenaBot;
+using pb::arena::ArenaPillow;
+using pb::arena::ArenaPlayer;
+using pb::arena::ArenaSpawner;
+REGISTER_COMPONENT(ArenaPillow);
+REGISTER_COMPONENT(ArenaPlayer);
+REGISTER_COMPONENT(ArenaBot);
+REGISTER_COMPONENT(ArenaSpawner, FIELD(bot), FIELD(pillow));
+
+namespace {
+
+using namespace pb;
+using namespace pb::arena;
+
+class EngineWorld {
+public:
+    void Setup(int n) {
+        Assets::SetRoot(PB_ARENA_ASSETS);
+        gRun = Run{};
+        gRun.n = n;
+        gRun.nearest.assign(static_cast<size_t>(n), 1e9f);
+        engine_ = std::make_unique<Engine>();
+        SceneManager::LoadScene("Arena");
+        ArenaSpawner* spawner = nullptr;
+        for (Component* c : engine_->LiveComponents())
+            if (auto* s = dynamic_cast<ArenaSpawner*>(c)) spawner = s;
+        if (!spawner || !gRun.player) {
+            std::fprintf(stderr, "the arena scene did not load\n");
+            std::exit(2);
+        }
+        spawner->Spawn(n);
+    }
+    void StartMeasuring() {
+        gRun.hits = 0;
+        gRun.thrown = 0;
+    }
+    void Frame(int f) {
+        gRun.frame = f;
+        engine_->Step();
+    }
+    void Report(RunResult& r) {
+        r.hits = gRun.hits;
+        r.thrown = gRun.thrown;
+        r.escaped = gRun.escaped;
+        r.allBotsNear = true;
+        for (float d : gRun.nearest) r.allBotsNear = r.allBotsNear && d <= 3.5f;
+        engine_.reset();
+    }
+
+private:
+    std::unique_ptr<Engine> engine_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) { return RunTable<EngineWorld>("arena_workload (our engine)", argc, argv); }
