@@ -1,0 +1,27 @@
+#pragma once
+// player/PillowBit.h — the damage volume of a melee pillow (the player's and every bot's).
+// It remembers whom the current punch has already hurt, so that a punch damages each
+// combatant at most once however long the volume keeps touching it. The damage intake
+// asks CanDamage and books the hit with AddDamagedTaget; the pillow switchers clear the
+// list with ResetTargets when a punch ends.
+#include "platform/core/Component.h"
+#include "platform/core/Object.h"
+#include "platform/core/Transform.h"
+
+#include <vector>
+
+namespace pb {
+
+class PillowBit : public Behaviour {
+public:
+    // Root transforms of the combatants hurt by the current punch.
+    std::vector<Ref<Transform>> targets;
+
+    // True when `rootTransform` has not been hurt by this punch yet.
+    bool CanDamage(const Transform& rootTransform) const;
+    void AddDamagedTaget(Transform& rootTransform);
+    // The next punch may hurt everyone again.
+    void ResetTargets();
+};
+
+}  // namespace pb
