@@ -290,6 +290,10 @@ private:
         info.m_startWorldTransform = btTransform(btQuaternion(btVector3(0, 1, 0), t.yaw), btVector3(t.x, t.y, t.z));
         auto* body = new btRigidBody(info);
         body->setSleepingThresholds(0.1f, 0.1f);  // the engine's setting
+        // Continuous collision as the engine sets it for a Continuous body: sweep a step that
+        // moves farther than the box's smallest half extent, with a ball of 0.8 of it.
+        body->setCcdMotionThreshold(0.1f);
+        body->setCcdSweptSphereRadius(0.08f);
         body->setUserIndex(kPillow);
         world_.addRigidBody(body);
         body->applyCentralImpulse(btVector3(t.dx * kThrowImpulse, kThrowLift, t.dz * kThrowImpulse));

@@ -238,10 +238,15 @@ TEST_F(NavMeshAgentTest, AgentsCrossingKeepClearOfEachOther) {
         {"across", {-7, 0, 0}, {7, 0, 0}, {0, 0, -7}, {0, 0, 7}},
         {"same goal", {-7, 0, -1}, {0, 0, 0}, {7, 0, 1}, {0, 0, 0}},
     };
+    for (auto avoidance : {NavMeshSettings::Avoidance::Light, NavMeshSettings::Avoidance::Standard})
     for (const Crossing& c : cases) {
         SCOPED_TRACE(c.name);
+        SCOPED_TRACE(avoidance == NavMeshSettings::Avoidance::Light ? "light avoidance" : "standard avoidance");
         engine.reset();
         engine = std::make_unique<Engine>();
+        NavMeshSettings s = NavMesh::Settings();
+        s.avoidance = avoidance;
+        NavMesh::SetSettings(s);
         AddFloor(20);
         NavMeshAgent& a = AddAgent("A", c.fromA);
         NavMeshAgent& b = AddAgent("B", c.fromB);

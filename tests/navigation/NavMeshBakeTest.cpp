@@ -131,6 +131,60 @@ TEST_F(NavMeshBakeTest, WallIsCutOutWithTheAgentRadiusAndRoutesGoAroundIt) {
     EXPECT_TRUE(Near(hit.position, {-7, 0, 5}, 0.15f));
 }
 
+// Both ways of cutting the walkable area into regions give a mesh that keeps the radius from
+// walls and obstacles and routes round them; an arena of boxes gives them different polygons.
+TEST_F(NavMeshBakeTest, WatershedAndMonotoneRegionsBothBakeTheArena) {
+    struct Case {
+        const char* name;
+        NavMeshSettings::Partition partition;
+    };
+    const Case cases[] = {
+        {"watershed", NavMeshSettings::Partition::Watershed},
+        {"monotone", NavMeshSettings::Partition::Monotone},
+    };
+    int polygons[2] = {0, 0};
+    for (size_t i = 0; i < 2; ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.name);
+        engine.reset();
+        engine = std::make_unique<Engine>();
+        NavMeshSettings s = NavMesh::Settings();
+        s.partition = c.partition;
+        s.minRegionArea = 2.56f;
+        NavMesh::SetSettings(s);
+        AddFloor(20);
+        AddBox("Wall", {0, 1, 0}, {8, 2, 1});  // x -4..4, z -0.5..0.5
+        for (float x : {-7.0f, 7.0f})
+            for (float z : {-7.0f, 7.0f}) AddBox("Pillar", {x, 1, z}, {2, 2, 2});
+        ASSERT_TRUE(NavMesh::Bake());
+        polygons[i] = NavigationWorld::Get().PolygonCount();
+
+        NavMeshHit hit;
+        EXPECT_FALSE(NavMesh::SamplePosition({0, 0, 0}, 0.6f, hit)) << "mesh inside the wall";
+        EXPECT_FALSE(NavMesh::SamplePosition({7, 0, 7}, 1.2f, hit)) << "mesh inside a pillar";
+        ASSERT_TRUE(NavMesh::SamplePosition({0, 0, 0.1f}, 1.5f, hit));
+        EXPECT_TRUE(ClearanceFits(hit.position.z - 0.5f));
+        for (Vector3 p : {Vector3{-9, 0, 0}, Vector3{0, 0, 9}, Vector3{4.5f, 0, -4.5f}}) {
+            ASSERT_TRUE(NavMesh::SamplePosition(p, 0.5f, hit)) << Str(p) << " is open floor";
+            EXPECT_NEAR(hit.position.y, 0.0f, 0.01f);
+        }
+
+        NavMeshPath path;
+        ASSERT_TRUE(NavMesh::CalculatePath({0, 0, -5}, {0, 0, 5}, path));
+        EXPECT_EQ(path.status, NavMeshPathStatus::PathComplete);
+        EXPECT_GE(Clearance(path, -4, 4, -0.5f, 0.5f), 0.4f);
+        const float around = 2 * std::sqrt(4.5f * 4.5f + 5 * 5.0f);
+        EXPECT_GT(path.Length(), around - 0.3f);
+        EXPECT_LT(path.Length(), around + 1.0f);
+        // Between two pillars, past the wall's end: 4 units free, one straight walk.
+        ASSERT_TRUE(NavMesh::CalculatePath({-7, 0, -4}, {-7, 0, 4}, path));
+        EXPECT_EQ(path.status, NavMeshPathStatus::PathComplete);
+        EXPECT_NEAR(path.Length(), 8.0f, 0.2f);
+    }
+    EXPECT_GT(polygons[0], 0);
+    EXPECT_NE(polygons[0], polygons[1]) << "the partition setting did not reach the bake";
+}
+
 TEST_F(NavMeshBakeTest, ClimbAndSlopeLimitsDecideWhatIsReachable) {
     struct StepCase {
         float height;
@@ -296,9 +350,21 @@ TEST_F(NavMeshSettingsTest, AgentRadiusFromTheSettingsFile) {
     EXPECT_TRUE(ClearanceFits(10 - EdgeX(), 1.0f, 0.1f));
 }
 
+TEST_F(NavMeshSettingsTest, RegionsAndAvoidanceFromTheSettingsFile) {
+    UseAssets(R"({"partition": "Watershed", "mergeRegionArea": 4, "avoidance": "Standard"})");
+    const NavMeshSettings& s = NavMesh::Settings();
+    EXPECT_EQ(s.partition, NavMeshSettings::Partition::Watershed);
+    EXPECT_EQ(s.mergeRegionArea, 4.0f);
+    EXPECT_EQ(s.avoidance, NavMeshSettings::Avoidance::Standard);
+    EXPECT_TRUE(ClearanceFits(10 - EdgeX()));
+}
+
 TEST_F(NavMeshSettingsTest, NoSettingsFileGivesTheDefaults) {
     UseAssets("");
     EXPECT_EQ(NavMesh::Settings().agentRadius, 0.5f);
+    // The game's bake and crowd: monotone regions, light avoidance.
+    EXPECT_EQ(NavMesh::Settings().partition, NavMeshSettings::Partition::Monotone);
+    EXPECT_EQ(NavMesh::Settings().avoidance, NavMeshSettings::Avoidance::Light);
     EXPECT_TRUE(ClearanceFits(10 - EdgeX()));
 }
 
@@ -313,6 +379,10 @@ TEST_F(NavMeshSettingsTest, BrokenSettingsFileIsReportedAndTheDefaultsUsed) {
         {R"({"maxAgents": 0})", "maxAgents"},
         {R"({"agentMaxSlope": 120})", "agentMaxSlope"},
         {R"({"cellSize": "big"})", "cellSize"},
+        {R"({"partition": "Voronoi"})", "partition"},
+        {R"({"partition": 5})", "partition"},
+        {R"({"avoidance": "Best"})", "avoidance"},
+        {R"({"mergeRegionArea": -1})", "mergeRegionArea"},
         {"not json", "navigation.json"},
     };
     for (const Case& c : cases) {

@@ -271,13 +271,71 @@ TEST_F(RigidbodyTest, ScaledAndResizedShapesAreRebuilt) {
     EXPECT_NEAR(hit.point.y, 6.5f, 1e-3f) << "centre, in local (scaled) units";
 }
 
+// A small body faster than its own size per step stops at a thin floor or wall when it is
+// Continuous; a trigger on the way does not stop it. (A Discrete one may pass through; that
+// is not asserted.)
+TEST_F(RigidbodyTest, ContinuousBodiesStopAtThinFloorsAndWalls) {
+    struct Case {
+        const char* name;
+        bool ball;           // a ball of radius 0.05, else a box 0.1 on a side
+        Vector3 start, velocity;
+        bool gravity;
+        bool triggerOnTheWay;
+        bool setAtRunTime;   // made Continuous through the setter after a step in the world
+    };
+    // 40 and 60 units/s at 50 steps a second: 0.8 and 1.2 per step, against 0.1-thick plates.
+    const Case cases[] = {
+        {"box falling onto a floor", false, {0, 3, 0}, {0, -40, 0}, true, false, false},
+        {"ball falling onto a floor", true, {0, 3, 0}, {0, -40, 0}, true, false, false},
+        {"box switched at run time", false, {0, 3, 0}, {0, -40, 0}, true, false, true},
+        {"box through a trigger onto a floor", false, {0, 3, 0}, {0, -40, 0}, true, true, false},
+        {"box thrown at a wall", false, {0, 1, 0}, {60, 0, 0}, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine.reset();
+        engine = std::make_unique<Engine>();
+        const bool wall = c.velocity.x != 0;
+        // A plate 0.1 thick: the floor's top at y = 0, or the wall's near face at x = 5.
+        if (wall)
+            Box("Wall", {5.05f, 1, 0}, {0.1f, 4, 4});
+        else
+            Box("Floor", {0, -0.05f, 0}, {4, 0.1f, 4});
+        if (c.triggerOnTheWay) Box("Zone", {0, 1.5f, 0}, {2, 0.5f, 2}, true);
+        GameObject& go = c.ball ? Ball("Fast", c.start, 0.05f) : Box("Fast", c.start, {0.1f, 0.1f, 0.1f});
+        Rigidbody& rb = Body(go, false, c.gravity);
+        if (c.setAtRunTime) {
+            Steps(1);
+            go.transform().SetPosition(c.start);
+            rb.SetCollisionDetectionMode(CollisionDetectionMode::Continuous);
+        } else {
+            rb.collisionDetectionMode = CollisionDetectionMode::Continuous;
+        }
+        rb.SetVelocity(c.velocity);
+        float closest = Mathf::Infinity;  // of the centre to the plate's face, on the near side
+        for (int i = 0; i < 100; ++i) {
+            Steps(1);
+            const Vector3 p = go.transform().position();
+            closest = std::min(closest, wall ? 5.0f - p.x : p.y);
+        }
+        EXPECT_GT(closest, 0.0f) << "the centre went past the plate's face";
+        const Vector3 p = go.transform().position();
+        if (wall) {
+            EXPECT_LT(p.x, 5.0f);
+        } else {
+            EXPECT_NEAR(p.y, 0.05f, 0.02f) << "it rests on the floor";
+            EXPECT_LT(std::fabs(p.x) + std::fabs(p.z), 2.0f) << "it stays on the floor";
+        }
+    }
+}
+
 TEST_F(RigidbodyTest, BodiesAndCollidersLoadFromSceneData) {
     LoadSceneText(R"({"objects": [
         {"name": "Floor", "position": [0, -0.5, 0],
          "components": [{"type": "BoxCollider", "size": [20, 1, 20]}]},
         {"name": "Pillow", "position": [0, 4, 0], "layer": "Effects",
          "components": [{"type": "Rigidbody", "mass": 2, "drag": 0.5, "angularDrag": 0.1, "useGravity": true,
-                         "isKinematic": false},
+                         "isKinematic": false, "collisionDetectionMode": "Continuous"},
                         {"type": "CapsuleCollider", "radius": 0.25, "height": 1.5, "direction": 2,
                          "center": [0, 0, 0], "isTrigger": false}]},
         {"name": "Zone", "position": [5, 0, 0],
@@ -294,6 +352,7 @@ TEST_F(RigidbodyTest, BodiesAndCollidersLoadFromSceneData) {
     ASSERT_NE(cap, nullptr);
     EXPECT_EQ(rb->mass, 2.0f);
     EXPECT_EQ(rb->drag, 0.5f);
+    EXPECT_EQ(rb->collisionDetectionMode, CollisionDetectionMode::Continuous);
     EXPECT_EQ(cap->direction, 2);
     Steps(150);
     // Lying along z, it rests on its side: its axis 0.25 above the floor.

@@ -72,8 +72,9 @@ NavMeshBuilder::Result NavMeshBuilder::Build(const std::vector<Vector3>& vertice
     cfg.walkableRadius = static_cast<int>(std::ceil(s.agentRadius / cfg.cs - 1e-3f));
     cfg.maxEdgeLen = static_cast<int>(12.0f / cfg.cs);
     cfg.maxSimplificationError = 1.3f;
-    cfg.minRegionArea = static_cast<int>(s.minRegionArea / (cfg.cs * cfg.cs));
-    cfg.mergeRegionArea = 20 * 20;  // regions below this many cells merge into a neighbour
+    // Areas are given in units^2 and counted in cells (rounded: 2.56 at cells of 0.2 is 64).
+    cfg.minRegionArea = static_cast<int>(std::lround(s.minRegionArea / (cfg.cs * cfg.cs)));
+    cfg.mergeRegionArea = static_cast<int>(std::lround(s.mergeRegionArea / (cfg.cs * cfg.cs)));
     cfg.maxVertsPerPoly = DT_VERTS_PER_POLYGON;
     cfg.detailSampleDist = cfg.cs * 6.0f;
     cfg.detailSampleMaxError = cfg.ch * 1.0f;
@@ -115,10 +116,15 @@ NavMeshBuilder::Result NavMeshBuilder::Build(const std::vector<Vector3>& vertice
     solid.reset();
 
     if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf)) return fail("eroding the walkable area failed");
-    // Monotone partitioning: a quarter faster than the watershed (no distance field), and
-    // arenas of boxes give it no trouble.
-    if (!rcBuildRegionsMonotone(&ctx, *chf, 0, cfg.minRegionArea, cfg.mergeRegionArea))
+    // Monotone partitioning is about a quarter faster (no distance field), and arenas of
+    // boxes give it no trouble; the watershed gives rounder polygons on open floors.
+    if (s.partition == NavMeshSettings::Partition::Watershed) {
+        if (!rcBuildDistanceField(&ctx, *chf)) return fail("building the distance field failed");
+        if (!rcBuildRegions(&ctx, *chf, 0, cfg.minRegionArea, cfg.mergeRegionArea))
+            return fail("building the regions failed");
+    } else if (!rcBuildRegionsMonotone(&ctx, *chf, 0, cfg.minRegionArea, cfg.mergeRegionArea)) {
         return fail("building the regions failed");
+    }
 
     std::unique_ptr<rcContourSet, ContoursFree> cset(rcAllocContourSet());
     if (!cset || !rcBuildContours(&ctx, *chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *cset))

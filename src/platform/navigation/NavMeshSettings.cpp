@@ -23,6 +23,11 @@ void NavMeshSettings::Validate() const {
     if (!(agentMaxClimb >= 0.0f)) throw AssetError("agentMaxClimb must not be negative");
     if (!(agentMaxSlope >= 0.0f && agentMaxSlope <= 90.0f)) throw AssetError("agentMaxSlope must lie in 0..90 degrees");
     if (!(minRegionArea >= 0.0f)) throw AssetError("minRegionArea must not be negative");
+    if (!(mergeRegionArea >= 0.0f)) throw AssetError("mergeRegionArea must not be negative");
+    if (partition != Partition::Watershed && partition != Partition::Monotone)
+        throw AssetError("partition must be Watershed or Monotone");
+    if (avoidance != Avoidance::Light && avoidance != Avoidance::Standard)
+        throw AssetError("avoidance must be Light or Standard");
     if (maxAgents < 1) throw AssetError("maxAgents must be at least 1");
 }
 
@@ -37,7 +42,10 @@ NavMeshSettings NavMeshSettings::Load(const std::filesystem::path& root) {
     return s;
 }
 
+REGISTER_ENUM(NavMeshSettings::Partition, Watershed, Monotone);
+REGISTER_ENUM(NavMeshSettings::Avoidance, Light, Standard);
 REGISTER_RECORD(NavMeshSettings, FIELD(agentRadius), FIELD(agentHeight), FIELD(agentMaxClimb), FIELD(agentMaxSlope),
-                FIELD(cellSize), FIELD(cellHeight), FIELD(minRegionArea), FIELD(snapDistance), FIELD(maxAgents));
+                FIELD(cellSize), FIELD(cellHeight), FIELD(minRegionArea), FIELD(mergeRegionArea), FIELD(partition),
+                FIELD(avoidance), FIELD(snapDistance), FIELD(maxAgents));
 
 }  // namespace pb

@@ -35,7 +35,9 @@ constexpr float kMaxCrowdStep = 0.05f;     // longer frames are stepped in parts
 constexpr float kMovedTolerance = 1e-3f;   // a Transform farther than this from the agent was moved
 constexpr float kTurnMinSpeed = 0.05f;     // slower than this the heading stays
 constexpr int kRandomPointTries = 30;
-constexpr unsigned char kAvoidanceQuality = 2;  // index of the avoidance configuration below
+// Crowd avoidance configurations (set at each bake): the light one and the library's own.
+constexpr unsigned char kLightAvoidance = 0;
+constexpr unsigned char kStandardAvoidance = 1;
 
 struct NavMeshFree {
     void operator()(dtNavMesh* p) const { dtFreeNavMesh(p); }
@@ -205,7 +207,8 @@ struct NavigationWorld::Impl {
             if (avoid) flags |= DT_CROWD_OBSTACLE_AVOIDANCE;
         }
         p.updateFlags = flags;
-        p.obstacleAvoidanceType = kAvoidanceQuality;
+        p.obstacleAvoidanceType =
+            settings.avoidance == NavMeshSettings::Avoidance::Standard ? kStandardAvoidance : kLightAvoidance;
         p.queryFilterType = 0;
         p.separationWeight = 2.0f;
         p.userData = &a;
@@ -214,7 +217,8 @@ struct NavigationWorld::Impl {
 
     static bool SameParams(const dtCrowdAgentParams& x, const dtCrowdAgentParams& y) {
         return x.radius == y.radius && x.height == y.height && x.maxAcceleration == y.maxAcceleration &&
-               x.maxSpeed == y.maxSpeed && x.updateFlags == y.updateFlags;
+               x.maxSpeed == y.maxSpeed && x.updateFlags == y.updateFlags &&
+               x.obstacleAvoidanceType == y.obstacleAvoidanceType;
     }
 
     void HaltCrowdAgent(int idx) {
@@ -329,11 +333,12 @@ struct NavigationWorld::Impl {
             const float brake = std::sqrt(2.0f * std::max(a.acceleration, 0.0f) * left);
             maxSpeed = std::clamp(brake, std::min(a.speed, 0.5f), a.speed);
         }
-        // Avoidance only with other agents about: the corridor already keeps the agent on
-        // the mesh, and avoiding the mesh's edges as obstacles slows it down towards any
-        // destination next to a wall.
-        const bool others = crowd->getAgent(a.crowdIndex_)->nneis > 0;
-        const dtCrowdAgentParams want = MakeParams(a, walking, others, maxSpeed);
+        // Light avoidance only with other agents about: the corridor already keeps the agent
+        // on the mesh, and avoiding the mesh's edges as obstacles slows it down towards any
+        // destination next to a wall. Standard avoidance is the library's: always on.
+        const bool avoid = settings.avoidance == NavMeshSettings::Avoidance::Standard ||
+                           crowd->getAgent(a.crowdIndex_)->nneis > 0;
+        const dtCrowdAgentParams want = MakeParams(a, walking, avoid, maxSpeed);
         if (!SameParams(want, crowd->getAgent(a.crowdIndex_)->params))
             crowd->updateAgentParameters(a.crowdIndex_, &want);
     }
@@ -456,17 +461,16 @@ bool NavigationWorld::Bake() {
                 m.query.reset();
                 m.nav.reset();
             } else {
-                // Avoidance configurations, from coarse to fine velocity sampling.
-                const unsigned char quality[4][3] = {{5, 2, 1}, {5, 2, 2}, {7, 2, 3}, {7, 3, 3}};
-                for (int i = 0; i < 4; ++i) {
-                    dtObstacleAvoidanceParams p;
-                    std::memcpy(&p, m.crowd->getObstacleAvoidanceParams(0), sizeof(p));
-                    p.velBias = 0.5f;
-                    p.adaptiveDivs = quality[i][0];
-                    p.adaptiveRings = quality[i][1];
-                    p.adaptiveDepth = quality[i][2];
-                    m.crowd->setObstacleAvoidanceParams(i, &p);
-                }
+                // The crowd starts with its library's default sampling in every slot; the
+                // light configuration samples more coarsely (3 refinements instead of 5) and
+                // leans a little more towards the desired velocity.
+                dtObstacleAvoidanceParams light;
+                std::memcpy(&light, m.crowd->getObstacleAvoidanceParams(kStandardAvoidance), sizeof(light));
+                light.velBias = 0.5f;
+                light.adaptiveDivs = 7;
+                light.adaptiveRings = 2;
+                light.adaptiveDepth = 3;
+                m.crowd->setObstacleAvoidanceParams(kLightAvoidance, &light);
                 m.polygonCount = built.polygonCount;
                 m.ComputeIslands();
             }

@@ -78,6 +78,7 @@ struct Actor {
     int group = 0, mask = 0;
     // Body settings as applied.
     bool kinematic = false, gravity = true;
+    bool continuous = false;                  // collisionDetectionMode is Continuous
     float mass = 1;
     Vector3 preVelocity{};                    // before the current step (collision reports)
     bool movePosition = false, moveRotation = false;
@@ -590,6 +591,45 @@ struct PhysicsWorld::Impl {
         }
         body->updateInertiaTensor();
         body->setGravity(a.gravity && !a.kinematic ? ToBt(gravity) : btVector3(0, 0, 0));
+        ApplyContinuous(a);
+    }
+
+    // Radius of a ball round the body's origin that lies inside its solid shapes (0 when
+    // none does): the largest over the parts of the part's own inner radius less the
+    // distance of the part's centre from the origin.
+    static float InnerRadius(const Actor& a) {
+        float best = 0, smallest = Mathf::Infinity;
+        for (const ColliderProxy* p : a.parts) {
+            const btCollisionShape* shape = p->shape.get();
+            if (!shape) continue;
+            float r = 0;
+            switch (shape->getShapeType()) {
+            case BOX_SHAPE_PROXYTYPE: {
+                const btVector3 h = static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin();
+                r = std::min({h.x(), h.y(), h.z()});
+                break;
+            }
+            case SPHERE_SHAPE_PROXYTYPE: r = static_cast<const btSphereShape*>(shape)->getRadius(); break;
+            case CAPSULE_SHAPE_PROXYTYPE: r = static_cast<const btCapsuleShape*>(shape)->getRadius(); break;
+            default: continue;
+            }
+            smallest = std::min(smallest, r);
+            best = std::max(best, r - p->local.getOrigin().length());
+        }
+        // Parts that all stand off the origin: the smallest part still bounds the sweep.
+        if (best <= kMinDimension && std::isfinite(smallest)) best = smallest;
+        return best;
+    }
+
+    // Bullet's continuous collision: a step that would move the body farther than its inner
+    // radius is first swept with a ball a little smaller than that radius (so that resting
+    // contacts, which sink in by a few millimetres, do not stop it), and the body advances
+    // only as far as the sweep is free; the contact at that point is solved in the next step.
+    void ApplyContinuous(Actor& a) {
+        btRigidBody* body = a.body();
+        const float r = a.continuous && !a.kinematic ? InnerRadius(a) : 0.0f;
+        body->setCcdMotionThreshold(r);
+        body->setCcdSweptSphereRadius(r * 0.8f);
     }
 
     // Picks up changed designer-set fields of the body.
@@ -624,6 +664,11 @@ struct PhysicsWorld::Impl {
         if (rb.mass != a.mass) {
             a.mass = rb.mass;
             if (!a.kinematic) ApplyMass(a);
+        }
+        const bool continuous = rb.collisionDetectionMode == CollisionDetectionMode::Continuous;
+        if (continuous != a.continuous) {
+            a.continuous = continuous;
+            ApplyContinuous(a);
         }
     }
 
@@ -1098,6 +1143,7 @@ void PhysicsWorld::Register(Rigidbody& rb) {
     a.kinematic = rb.isKinematic;
     a.gravity = rb.useGravity;
     a.mass = rb.mass;
+    a.continuous = rb.collisionDetectionMode == CollisionDetectionMode::Continuous;
     btTransform pose = PoseOf(rb.transform());
     a.version = rb.transform().worldVersion();
     a.motion.pose = pose;

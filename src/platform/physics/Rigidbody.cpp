@@ -37,6 +37,11 @@ void Rigidbody::SetMass(float m) {
     if (PhysicsWorld* w = WorldOf(*this, true)) w->ApplyBodySettings(*this);
 }
 
+void Rigidbody::SetCollisionDetectionMode(CollisionDetectionMode mode) {
+    collisionDetectionMode = mode;
+    if (PhysicsWorld* w = WorldOf(*this, true)) w->ApplyBodySettings(*this);
+}
+
 Vector3 Rigidbody::velocity() const {
     if (PhysicsWorld* w = WorldOf(*this, false)) return w->BodyVelocity(*this, false);
     return velocity_;
@@ -111,6 +116,8 @@ void Rigidbody::WakeUp() {
     if (PhysicsWorld* w = WorldOf(*this, true)) w->WakeBody(*this);
 }
 
-REGISTER_COMPONENT(Rigidbody, FIELD(mass), FIELD(drag), FIELD(angularDrag), FIELD(useGravity), FIELD(isKinematic));
+REGISTER_ENUM(CollisionDetectionMode, Discrete, Continuous);
+REGISTER_COMPONENT(Rigidbody, FIELD(mass), FIELD(drag), FIELD(angularDrag), FIELD(useGravity), FIELD(isKinematic),
+                   FIELD(collisionDetectionMode));
 
 }  // namespace pb

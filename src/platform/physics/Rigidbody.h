@@ -29,6 +29,15 @@ enum class ForceMode {
     VelocityChange,  // an instant change of velocity (mass is ignored)
 };
 
+// How a dynamic body's motion is checked against what it may hit.
+enum class CollisionDetectionMode {
+    Discrete,    // contacts at the end of each step only: cheap, but a body that moves farther
+                 // than its own thickness in one step can pass through thin walls and floors
+    Continuous,  // a step that moves the body farther than the radius of the ball that fits
+                 // inside its shapes is swept first, and the body stops where the sweep hits
+                 // (for small fast bodies: thrown pillows, bullets)
+};
+
 class Rigidbody final : public Component {
 public:
     // Designer-set.
@@ -37,6 +46,7 @@ public:
     float angularDrag = 0.05f;    // the same for the angular velocity
     bool useGravity = true;
     bool isKinematic = false;
+    CollisionDetectionMode collisionDetectionMode = CollisionDetectionMode::Discrete;  // dynamic bodies only
 
     ~Rigidbody() override;
 
@@ -44,6 +54,7 @@ public:
     void SetKinematic(bool kinematic);
     void SetUseGravity(bool gravity);
     void SetMass(float m);
+    void SetCollisionDetectionMode(CollisionDetectionMode mode);
 
     // Velocities in world space. A kinematic body reads the velocity of its motion over
     // the last step; setting the velocity of a kinematic body does nothing.
