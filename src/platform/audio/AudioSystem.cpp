@@ -11,37 +11,12 @@
 
 namespace pb {
 
-namespace {
-struct Cached {
-    AudioSystem* system = nullptr;
-    uint64_t epoch = 0;
-};
-Cached& Cache() {
-    static Cached c;
-    return c;
-}
-}  // namespace
-
 AudioSystem::AudioSystem() : backend_(std::make_unique<SilentAudio>()) {}
 AudioSystem::~AudioSystem() = default;
 
-AudioSystem& AudioSystem::Get() {
-    if (AudioSystem* a = Find()) return *a;
-    Engine& e = Engine::Get();
-    auto& a = static_cast<AudioSystem&>(e.AddModule(std::make_unique<AudioSystem>()));
-    Cache() = {&a, Engine::Epoch()};
-    return a;
-}
+AudioSystem& AudioSystem::Get() { return Engine::Module<AudioSystem>(); }
 
-AudioSystem* AudioSystem::Find() {
-    Engine* e = Engine::TryGet();
-    if (!e) return nullptr;
-    Cached& c = Cache();
-    if (c.system && c.epoch == Engine::Epoch()) return c.system;
-    AudioSystem* a = e->GetModule<AudioSystem>();
-    if (a) c = {a, Engine::Epoch()};
-    return a;
-}
+AudioSystem* AudioSystem::Find() { return Engine::FindModule<AudioSystem>(); }
 
 void AudioSystem::SetBackend(std::unique_ptr<AudioBackend> backend) {
     for (AudioSource* s : sources_) s->ForgetVoices();

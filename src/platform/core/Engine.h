@@ -80,6 +80,25 @@ public:
             if (auto* t = dynamic_cast<T*>(m.get())) return t;
         return nullptr;
     }
+    // The running engine's module of type T, or nullptr (no engine, or no such module yet).
+    // The answer is cached per type until the next Engine starts (modules are never removed).
+    template <class T> static T* FindModule() {
+        struct Cached {
+            T* module = nullptr;
+            uint64_t epoch = 0;
+        };
+        static Cached cached;
+        if (!instance_) return nullptr;
+        if (cached.module && cached.epoch == epoch_) return cached.module;
+        T* m = instance_->GetModule<T>();
+        if (m) cached = {m, epoch_};
+        return m;
+    }
+    // The module of type T, created on first use.
+    template <class T> static T& Module() {
+        if (T* m = FindModule<T>()) return *m;
+        return static_cast<T&>(Get().AddModule(std::make_unique<T>()));
+    }
 
     Scene& ActiveScene() { return *active_; }
     Scene& PersistentScene() { return *persistent_; }

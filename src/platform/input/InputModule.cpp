@@ -10,39 +10,12 @@
 
 namespace pb {
 namespace {
-struct Cache {
-    InputModule* module = nullptr;
-    uint64_t epoch = 0;
-};
-Cache& TheCache() {
-    static Cache c;
-    return c;
-}
 bool Ends(TouchPhase p) { return p == TouchPhase::Ended || p == TouchPhase::Canceled; }
 }  // namespace
 
-InputModule* InputModule::TryGet() {
-    Cache& c = TheCache();
-    Engine* e = Engine::TryGet();
-    if (!e) return nullptr;
-    if (c.module && c.epoch == Engine::Epoch()) return c.module;
-    InputModule* m = e->GetModule<InputModule>();
-    if (m) {
-        c.module = m;
-        c.epoch = Engine::Epoch();
-    }
-    return m;
-}
+InputModule* InputModule::TryGet() { return Engine::FindModule<InputModule>(); }
 
-InputModule& InputModule::Get() {
-    if (InputModule* m = TryGet()) return *m;
-    Engine& e = Engine::Get();
-    auto* m = static_cast<InputModule*>(&e.AddModule(std::make_unique<InputModule>()));
-    Cache& c = TheCache();
-    c.module = m;
-    c.epoch = Engine::Epoch();
-    return *m;
-}
+InputModule& InputModule::Get() { return Engine::Module<InputModule>(); }
 
 // ---------------------------------------------------------------------------- queueing
 

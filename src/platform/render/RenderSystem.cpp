@@ -12,37 +12,12 @@
 
 namespace pb {
 
-namespace {
-struct Cached {
-    RenderSystem* system = nullptr;
-    uint64_t epoch = 0;
-};
-Cached& Cache() {
-    static Cached c;
-    return c;
-}
-}  // namespace
-
 RenderSystem::RenderSystem() : backend_(std::make_unique<HeadlessRenderBackend>()) {}
 RenderSystem::~RenderSystem() = default;
 
-RenderSystem& RenderSystem::Get() {
-    if (RenderSystem* rs = Find()) return *rs;
-    Engine& e = Engine::Get();
-    auto& rs = static_cast<RenderSystem&>(e.AddModule(std::make_unique<RenderSystem>()));
-    Cache() = {&rs, Engine::Epoch()};
-    return rs;
-}
+RenderSystem& RenderSystem::Get() { return Engine::Module<RenderSystem>(); }
 
-RenderSystem* RenderSystem::Find() {
-    Engine* e = Engine::TryGet();
-    if (!e) return nullptr;
-    Cached& c = Cache();
-    if (c.system && c.epoch == Engine::Epoch()) return c.system;
-    RenderSystem* rs = e->GetModule<RenderSystem>();
-    if (rs) c = {rs, Engine::Epoch()};
-    return rs;
-}
+RenderSystem* RenderSystem::Find() { return Engine::FindModule<RenderSystem>(); }
 
 Vector2 RenderSystem::displaySize() const { return Screen::size(); }
 

@@ -19,15 +19,6 @@
 namespace pb {
 namespace {
 
-struct Cache {
-    EventSystem* system = nullptr;
-    uint64_t epoch = 0;
-};
-Cache& TheCache() {
-    static Cache c;
-    return c;
-}
-
 template <class Handler> bool HasHandler(const GameObject& go) {
     for (Component* c : go.components())
         if (dynamic_cast<Handler*>(c) && c->isActiveAndEnabled()) return true;
@@ -81,27 +72,13 @@ bool Above(const Graphic& a, const Canvas& ca, const Graphic& b, const Canvas& c
 
 }  // namespace
 
-EventSystem* EventSystem::TryGet() {
-    Cache& c = TheCache();
-    Engine* e = Engine::TryGet();
-    if (!e) return nullptr;
-    if (c.system && c.epoch == Engine::Epoch()) return c.system;
-    EventSystem* s = e->GetModule<EventSystem>();
-    if (s) {
-        c.system = s;
-        c.epoch = Engine::Epoch();
-    }
-    return s;
-}
+EventSystem* EventSystem::TryGet() { return Engine::FindModule<EventSystem>(); }
 
 EventSystem& EventSystem::Get() {
     if (EventSystem* s = TryGet()) return *s;
     InputModule& input = InputModule::Get();  // polls before any routing
     auto* s = static_cast<EventSystem*>(&Engine::Get().AddModule(std::make_unique<EventSystem>()));
     input.AddListener(*s);
-    Cache& c = TheCache();
-    c.system = s;
-    c.epoch = Engine::Epoch();
     return *s;
 }
 
