@@ -20,18 +20,9 @@
 
 #include "player/PlayerAttack.h"
 
-// The damage intake, the hit points and the enemy spawner are written alongside this
-// component. Until their headers are in the tree the HP bar stays, and a fight needs
-// `enemiesCountSource` to know when the last enemy is down.
-#if __has_include("damage/TakeDamage.h")
-#include "damage/TakeDamage.h"
-#define PB_HAS_TAKE_DAMAGE 1
-#endif
-#if __has_include("damage/HPController.h")
 #include "damage/HPController.h"
+#include "damage/TakeDamage.h"
 #include "platform/ui/Image.h"
-#define PB_HAS_HP_CONTROLLER 1
-#endif
 #include "enemies/EnemiesSpawner.h"
 
 namespace pb {
@@ -47,13 +38,7 @@ constexpr float kDanceDelay = 3.0f;
 constexpr float kDeathLift = 0.15f;
 }  // namespace
 
-// Fields whose types are not in the tree yet are left out of the scene data until they are.
-#ifdef PB_HAS_TAKE_DAMAGE
-#define PB_TAKE_DAMAGE_FIELD FIELD(takeDamage),
-#else
-#define PB_TAKE_DAMAGE_FIELD
-#endif
-REGISTER_COMPONENT(PlayerController, FIELD(joystick), FIELD(playerAttack), PB_TAKE_DAMAGE_FIELD FIELD(winCam),
+REGISTER_COMPONENT(PlayerController, FIELD(joystick), FIELD(playerAttack), FIELD(takeDamage), FIELD(winCam),
                    FIELD(firework), METHOD(UseSkill));
 
 void PlayerController::Dance() {
@@ -176,10 +161,8 @@ int PlayerController::EnemiesCount() const {
 }
 
 void PlayerController::HideHpBar() {
-#ifdef PB_HAS_HP_CONTROLLER
     if (HPController* hp = GetComponentInChildren<HPController>())
         if (Transform* holder = hp->bar->transform().parent()) holder->gameObject().SetActive(false);
-#endif
 }
 
 void PlayerController::UseSkill() { playerAttack->ActivateBlackPillow(); }

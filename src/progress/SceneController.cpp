@@ -16,12 +16,7 @@
 #include <algorithm>
 #include <string>
 
-// The level spawner is written alongside this controller; until it is in the build, the
-// enemy count comes from `enemiesCountSource` only.
-#if __has_include("enemies/EnemiesSpawner.h")
 #include "enemies/EnemiesSpawner.h"
-#define PB_HAS_ENEMIES_SPAWNER 1
-#endif
 
 namespace pb {
 
@@ -140,11 +135,7 @@ void SceneController::SetHudActive(bool active) {
 
 int SceneController::EnemiesCount() const {
     if (enemiesCountSource) return enemiesCountSource();
-#ifdef PB_HAS_ENEMIES_SPAWNER
     return EnemiesSpawner::Instance->EnemiesCount();
-#else
-    throw MissingReference("missing reference: EnemiesSpawner.Instance (no enemy spawner in this build)");
-#endif
 }
 
 Routine SceneController::WinEn(bool _win) {
