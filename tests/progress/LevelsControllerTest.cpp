@@ -366,8 +366,10 @@ TEST_F(LevelsControllerTest, TheShippedCatalogueLoadsAndItsEnemiesAreUsable) {
         EXPECT_FALSE(level.enemies.empty());
         for (const EnemyInfo& e : level.enemies) {
             EXPECT_GT(e.hp, 0);
-            EXPECT_GE(e.spawnPoint, 0);  // the fight scenes have four spawn points so far
-            EXPECT_LE(e.spawnPoint, 3);
+            EXPECT_GE(e.spawnPoint, 0);  // the fight scenes have six spawn points per view
+            EXPECT_LE(e.spawnPoint, 5);
+            EXPECT_GE(e.startMoveTriggerIndex, 0);  // and two start-move triggers
+            EXPECT_LE(e.startMoveTriggerIndex, 1);
         }
     }
 }
