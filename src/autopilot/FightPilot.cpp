@@ -1,0 +1,223 @@
+#include "autopilot/FightPilot.h"
+
+#include "autopilot/ScreenTap.h"
+#include "camera/CameraController.h"
+#include "damage/HPController.h"
+#include "enemies/EnemiesSpawner.h"
+#include "enemies/EnemyController.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Time.h"
+#include "platform/core/Transform.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Joystick.h"
+#include "platform/ui/RectTransform.h"
+#include "player/PlayerAttack.h"
+#include "player/PlayerController.h"
+#include "progress/SceneController.h"
+#include "progress/SystemData.h"
+#include "ui/FightGameLayout.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace pb {
+
+namespace {
+Vector3 Flat(Vector3 v) { return {v.x, 0, v.z}; }
+}  // namespace
+
+FightPilot::FightPilot(std::mt19937& rng, Finger& stick, Finger& tapper) : rng(rng), stick(stick), tapper(tapper) {
+    std::uniform_real_distribution<float> chance(0.0f, 1.0f);
+    std::uniform_real_distribution<float> when(boostEarliest, boostLatest);
+    for (BoostPlan& b : boosts) {
+        b.wanted = chance(rng) < boostChance;
+        b.at = when(rng);
+    }
+}
+
+std::vector<Transform*> FightPilot::Bots(const PlayerController& pc) const {
+    std::vector<Transform*> out;
+    if (const PlayerAttack* a = pc.playerAttack.Get()) {
+        for (const Ref<Transform>& t : a->enemiesList)
+            if (Transform* bot = t.Get()) out.push_back(bot);
+    }
+    if (out.empty()) {
+        if (EnemiesSpawner* spawner = EnemiesSpawner::Instance.Get()) {
+            for (const Ref<GameObject>& go : spawner->Enemies())
+                if (GameObject* g = go.Get()) out.push_back(&g->transform());
+        }
+    }
+    return out;
+}
+
+bool FightPilot::IsLiving(const Transform& bot) {
+    const GameObject& go = bot.gameObject();
+    if (!go.activeInHierarchy() || go.IsPendingDestroy()) return false;
+    // A bot without a controller or hit points (placed by hand) counts as living while it
+    // is there; one with them while the controller runs and the points last.
+    if (const EnemyController* c = go.GetComponent<EnemyController>(); c && !c->enabled()) return false;
+    if (const HPController* hp = go.GetComponentInChildren<HPController>(); hp && hp->IsDie()) return false;
+    return true;
+}
+
+Transform* FightPilot::NearestLiving(const PlayerController& pc) const {
+    const Vector3 me = pc.transform().position();
+    Transform* best = nullptr;
+    float bestDistance = std::numeric_limits<float>::infinity();
+    for (Transform* bot : Bots(pc)) {
+        if (!IsLiving(*bot)) continue;
+        const float d = Vector3::Distance(me, bot->position());
+        if (d < bestDistance) {
+            bestDistance = d;
+            best = bot;
+        }
+    }
+    return best;
+}
+
+Vector2 FightPilot::StickFor(Vector3 dir) const {
+    dir = Flat(dir).normalized();
+    // The camera turns stick input into a world move by a turn about the vertical axis;
+    // the stick input for a world direction is that direction on the turned axes.
+    const CameraController* cam = CameraController::Instance.Get();
+    const Vector3 side = cam ? cam->TranslateMoveVector({1, 0, 0}) : Vector3{1, 0, 0};
+    const Vector3 up = cam ? cam->TranslateMoveVector({0, 0, 1}) : Vector3{0, 0, 1};
+    return {Vector3::Dot(dir, side), Vector3::Dot(dir, up)};
+}
+
+void FightPilot::Steer(const PlayerController& pc, Vector3 dir) {
+    const Joystick* joy = pc.joystick.Get();
+    if (!joy) return;
+    if (!stick.IsDown() || !havePressPoint) {
+        // The floating joystick shows only after a held press, centred where the finger
+        // landed; the drag follows from the next frame on.
+        std::optional<Vector2> p = ScreenTap::PointOn(joy->gameObject());
+        if (!p) return;
+        pressPoint = *p;
+        havePressPoint = true;
+        stick.Hold(pressPoint);
+        return;
+    }
+    float radius = 100;
+    if (const RectTransform* base = joy->background.Get()) {
+        const Rect r = base->GetScreenRect();
+        if (r.width > 1) radius = r.width * 0.5f;
+    }
+    // A held finger never keeps perfectly still, and the joystick reads its input only from
+    // movement (it starts again from zero when it shows after the hold): the finger wobbles
+    // by a pixel every frame so that every frame delivers a drag.
+    wobble = -wobble;
+    stick.Hold(pressPoint + StickFor(dir) * (radius * dragRadii) + Vector2{wobble, 0});
+}
+
+Vector3 FightPilot::DodgeDirection(const Transform& player, const Transform& bot) const {
+    const Vector3 me = player.position();
+    const Vector3 toBot = Flat(bot.position() - me).normalized();
+    Vector3 side{toBot.z, 0, -toBot.x};
+    // Of the two side steps, the one towards the middle of the arena keeps off the walls.
+    if (Vector3::Dot(side, Flat(-me)) < 0) side = side * -1.0f;
+    return side;
+}
+
+void FightPilot::Stop() {
+    stick.Lift();
+    havePressPoint = false;
+}
+
+Button* FightPilot::BoostButton(int which) {
+    const SceneController* sc = SceneController::Instance.Get();
+    const FightGameLayout* hud = sc ? sc->gameLayout.Get() : nullptr;
+    if (!hud) return nullptr;
+    switch (which) {
+        case kPillow: return hud->pillowSkillBtn.Get();
+        case kMove: return hud->moveSkillBtn.Get();
+        case kAtkSpeed: return hud->atkSpeedSkillBtn.Get();
+        default: return nullptr;
+    }
+}
+
+int FightPilot::BoostPrice(int which) {
+    switch (which) {
+        case kMove: return FightGameLayout::moveSpeedPrice;
+        case kAtkSpeed: return FightGameLayout::atkSpeedPrice;
+        default: return 0;  // the black pillow is free
+    }
+}
+
+void FightPilot::TapBoosts(float fightSeconds) {
+    if (tapper.IsTapping()) return;
+    for (int i = 0; i < kBoostCount; ++i) {
+        BoostPlan& plan = boosts[static_cast<size_t>(i)];
+        if (!plan.wanted || plan.done || fightSeconds < plan.at) continue;
+        Button* b = BoostButton(i);
+        if (!b || !b->IsInteractable() || SystemData::GetScores() < BoostPrice(i)) continue;
+        std::optional<Vector2> p = ScreenTap::PointOn(b->gameObject());
+        if (!p) continue;
+        tapper.Tap(*p);
+        plan.done = true;
+        ++boostTaps;
+        return;  // one tap at a time
+    }
+}
+
+void FightPilot::Tick() {
+    PlayerController* pc = PlayerController::Instance.Get();
+    if (!pc || !PlayerController::GetCanMove() || Time::timeScale() <= 0) {
+        Stop();
+        return;
+    }
+    const float now = Time::time();
+    if (startTime < 0) startTime = now;
+    TapBoosts(now - startTime);
+
+    Transform* bot = NearestLiving(*pc);
+    if (!bot) {
+        Stop();
+        return;
+    }
+    const Transform& me = pc->transform();
+
+    // A bot close by that has just begun an attack: step aside before its pillow comes.
+    std::vector<Ref<EnemyController>> inAttack;
+    for (Transform* b : Bots(*pc)) {
+        EnemyController* c = b->gameObject().GetComponent<EnemyController>();
+        if (!c || !c->enabled() || !c->isInAttack) continue;
+        inAttack.emplace_back(c);
+        const bool fresh = std::none_of(attacking.begin(), attacking.end(),
+                                        [c](const Ref<EnemyController>& r) { return r.Get() == c; });
+        const float d = Vector3::Distance(me.position(), b->position());
+        if (fresh && d <= dodgeRange && now >= dodgeUntil) {
+            dodgeDir = DodgeDirection(me, *b);
+            dodgeUntil = now + dodgeTime;
+            ++dodges;
+        }
+    }
+    attacking = std::move(inAttack);
+
+    if (now < dodgeUntil) {
+        Steer(*pc, dodgeDir);
+        return;
+    }
+    const PlayerAttack* a = pc->playerAttack.Get();
+    float approach = approachDistance;
+    if (a && a->throwAttackDist > 0) approach = std::min(approach, a->throwAttackDist * 0.8f);
+    const Vector3 toBot = bot->position() - me.position();
+    if (Flat(toBot).magnitude() > approach) {
+        Steer(*pc, toBot);
+        return;
+    }
+    if (!a || !a->AttackInMove()) {
+        Stop();  // standing still lets the automatic attack fire
+        return;
+    }
+    // The attack fires only while the stick is deflected: circle the bot.
+    if (now >= circleTurnAt) {
+        circleSide = -circleSide;
+        circleTurnAt = now + circleTime;
+    }
+    const Vector3 t = Flat(toBot).normalized();
+    Steer(*pc, Vector3{t.z, 0, -t.x} * circleSide);
+}
+
+}  // namespace pb

@@ -1,0 +1,162 @@
+// The scripted player in small scenes: steering to the bot, the end-of-fight windows, the
+// menu's purchases and play.
+#include "AutopilotTest.h"
+
+#include "autopilot/FightPilot.h"
+#include "platform/core/Transform.h"
+#include "platform/ui/Joystick.h"
+#include "progress/GameMath.h"
+#include "ui/UpgradePanel.h"
+#include "ui/WinLayout.h"
+
+#include <cmath>
+#include <fstream>
+
+namespace pb::test {
+namespace {
+
+Vector3 PlayerPosition() { return PlayerController::Instance->transform().position(); }
+Vector3 BotPosition() {
+    return SceneManager::GetActiveScene().FindRoot("Enemy")->transform().position();
+}
+float DistanceToBot() {
+    Vector3 d = BotPosition() - PlayerPosition();
+    return std::sqrt(d.x * d.x + d.z * d.z);
+}
+
+TEST_F(AutopilotTest, FightPilotHoldsTheJoystickAndWalksThePlayerUpToTheBotThenLetsGo) {
+    Open("Parking", 1, 0);
+    Step();
+    ASSERT_NE(PlayerController::Instance.Get(), nullptr);
+    const float start = DistanceToBot();
+    std::mt19937 rng(7);
+    Finger stick(0), tapper(1);
+    FightPilot pilot(rng, stick, tapper);
+
+    float closest = start;
+    bool deflectedTowardsBot = false;
+    for (int i = 0; i < 60 * 6; ++i) {
+        stick.Tick();
+        tapper.Tick();
+        pilot.Tick();
+        Step();
+        closest = std::min(closest, DistanceToBot());
+        // The bot is straight ahead (+z) and the camera looks along +z: "up" on the stick.
+        const Joystick& joy = *PlayerController::Instance->joystick;
+        if (joy.Vertical() > 0.9f && std::fabs(joy.Horizontal()) < 0.1f) deflectedTowardsBot = true;
+    }
+    EXPECT_TRUE(deflectedTowardsBot);
+    // Well inside the throwing range (5 m in the fixture), not on top of the bot.
+    EXPECT_LT(DistanceToBot(), 4.5f);
+    EXPECT_GT(closest, 1.0f);
+    // The attack fires on a released stick here: standing at the bot, the finger is up.
+    EXPECT_FALSE(pilot.Steering());
+    EXPECT_EQ(PlayerController::Instance->joystick->Direction().x, 0);
+}
+
+TEST_F(AutopilotTest, AWonFightIsReportedThenCollectLeadsToTheMenuWhereItBuysWhatItCanAndPlays) {
+    Open("Parking", 1, 0);
+    Autopilot::Options opt;
+    opt.levels = 2;
+    opt.report = dir / "report.jsonl";
+    Autopilot pilot(opt);
+
+    // Referee: the bot goes down when the player has walked up to it.
+    bool refereed = false;
+    auto referee = [&refereed] {
+        if (!refereed && SceneManager::ActiveSceneName() == "Parking" && PlayerController::Instance && DistanceToBot() < 4.5f) {
+            refereed = true;
+            SceneController::SetWin();
+            PlayerController::Dance();
+        }
+    };
+    ASSERT_TRUE(Play(pilot, 20, [&] { return !pilot.Fights().empty(); }, referee));
+    const FightRecord won = pilot.Fights().at(0);
+    EXPECT_EQ(won.result, "win");
+    EXPECT_EQ(won.level, 1);
+    EXPECT_EQ(won.scene, "Parking");
+    EXPECT_EQ(won.coinsAwarded, 123);  // the first level's coins
+    EXPECT_EQ(won.balanceAfter, 123);
+    EXPECT_EQ(won.enemies, 1);
+
+    // The win window opens, the collect button is tapped, and the menu comes.
+    ASSERT_TRUE(Play(pilot, 10, [] { return SceneManager::ActiveSceneName() == "MainMenu"; }));
+    EXPECT_TRUE(SceneController::Instance.Get() == nullptr);
+    EXPECT_EQ(SystemData::GetTotalLvl(), 2);
+
+    // Level 2, 123 coins: only move speed (100 coins, opens at level 2) can be bought, once.
+    refereed = true;  // no referee in the second fight
+    ASSERT_TRUE(Play(pilot, 10, [] { return SceneManager::ActiveSceneName() == "Parking"; }));
+    EXPECT_EQ(SystemData::GetSkillLevel(SkillType::MoveSpd), 1);
+    EXPECT_EQ(SystemData::GetSkillLevel(SkillType::Hp), 0);
+    EXPECT_EQ(SystemData::GetScores(), 23);
+    EXPECT_EQ(pilot.Purchases(), 1);
+    EXPECT_EQ(pilot.PlayTaps(), 1);
+    ASSERT_EQ(analytics->started, std::vector<std::string>{"Level 2"});
+    ASSERT_EQ(analytics->finished.size(), 1u);
+    EXPECT_EQ(analytics->finished[0], std::make_pair(true, 123.0f));
+
+    // The next fight's record carries the menu's spending.
+    ASSERT_TRUE(Play(pilot, 1, [] { return PlayerController::GetCanMove(); }));
+    SceneController::SetLose();
+    PlayerController::Die();
+    ASSERT_TRUE(Play(pilot, 5, [&] { return pilot.Fights().size() == 2; }));
+    const FightRecord lost = pilot.Fights().at(1);
+    EXPECT_EQ(lost.result, "lose");
+    EXPECT_EQ(lost.level, 2);
+    EXPECT_EQ(lost.upgradesSpent, 100);
+    EXPECT_EQ(lost.coinsBefore, 23);
+    EXPECT_EQ(lost.coinsAwarded, 0);
+    EXPECT_EQ(lost.balanceAfter, 23);
+
+    // The report has both lines, in order.
+    std::ifstream in(dir / "report.jsonl");
+    std::string l1, l2, l3;
+    std::getline(in, l1);
+    std::getline(in, l2);
+    EXPECT_FALSE(std::getline(in, l3));
+    EXPECT_EQ(l1, won.ToJsonLine());
+    EXPECT_EQ(l2, lost.ToJsonLine());
+}
+
+TEST_F(AutopilotTest, ALostFightIsRestartedByTappingRestartAndTheRunEndsWhenTheSceneIsLeft) {
+    Open("Parking", 3, 50);
+    Autopilot::Options opt;
+    opt.levels = 1;
+    Autopilot pilot(opt);
+    pilot.BeforeFrame();
+    Step();
+    OneBotFight();
+    SceneController::SetLose();
+    PlayerController::Die();
+    ASSERT_TRUE(Play(pilot, 2, [&] { return !pilot.Fights().empty(); }));
+    EXPECT_EQ(pilot.Fights()[0].result, "lose");
+    EXPECT_EQ(pilot.Fights()[0].level, 3);
+    EXPECT_FALSE(pilot.Done());
+    // The lose window opens 2.5 s later; restart reloads the fight and that ends the run.
+    ASSERT_TRUE(Play(pilot, 8, [&] { return pilot.Done(); }));
+    EXPECT_FALSE(pilot.Stuck());
+    EXPECT_EQ(SceneManager::ActiveSceneName(), "Parking");
+    EXPECT_FALSE(SceneManager::GetActiveScene().FindRoot("FightCanvas")->transform().Find("LoseWindow")->gameObject().activeSelf());
+    EXPECT_EQ(SystemData::GetTotalLvl(), 3);
+    EXPECT_EQ(SystemData::GetScores(), 50);
+}
+
+TEST_F(AutopilotTest, AFightThatNeverEndsIsReportedStuckAfterTheLimit) {
+    Open("Ring", 1, 0);
+    Autopilot::Options opt;
+    opt.levels = 3;
+    opt.stuckSeconds = 4;
+    Autopilot pilot(opt);
+    ASSERT_TRUE(Play(pilot, 6, [&] { return pilot.Done(); }));
+    EXPECT_TRUE(pilot.Stuck());
+    ASSERT_EQ(pilot.Fights().size(), 1u);
+    EXPECT_EQ(pilot.Fights()[0].result, "stuck");
+    EXPECT_EQ(pilot.Fights()[0].scene, "Ring");
+    // It kept trying: the player walked into the wall in front of the bot.
+    EXPECT_GT(PlayerPosition().z, 10.0f);
+    EXPECT_GT(DistanceToBot(), 5.0f);
+}
+
+}  // namespace
+}  // namespace pb::test

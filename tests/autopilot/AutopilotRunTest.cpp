@@ -1,0 +1,189 @@
+// Whole runs of the game executable with --autoplay.
+#include "support/EngineTest.h"
+
+#include "progress/GameMath.h"
+#include "progress/SaveFile.h"
+#include "progress/SystemData.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace pb::test {
+namespace {
+
+struct RunResult {
+    int exitCode = -1;
+    std::string output;  // stdout and stderr together
+};
+
+// Runs the game binary with these arguments (no shell involved).
+RunResult RunGame(const std::vector<std::string>& args) {
+    int pipefd[2];
+    if (pipe(pipefd) != 0) return {};
+    pid_t pid = fork();
+    if (pid == 0) {
+        dup2(pipefd[1], STDOUT_FILENO);
+        dup2(pipefd[1], STDERR_FILENO);
+        close(pipefd[0]);
+        close(pipefd[1]);
+        std::vector<char*> argv;
+        std::string bin = PB_APP_BINARY;
+        argv.push_back(bin.data());
+        std::vector<std::string> copy = args;
+        for (auto& a : copy) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        execv(bin.c_str(), argv.data());
+        _exit(127);
+    }
+    close(pipefd[1]);
+    RunResult r;
+    char buf[4096];
+    ssize_t n;
+    while ((n = read(pipefd[0], buf, sizeof buf)) > 0) r.output.append(buf, static_cast<size_t>(n));
+    close(pipefd[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+std::vector<nlohmann::json> JsonLines(const std::filesystem::path& p) {
+    std::vector<nlohmann::json> out;
+    std::ifstream in(p);
+    std::string line;
+    while (std::getline(in, line))
+        if (!line.empty()) out.push_back(nlohmann::json::parse(line));
+    return out;
+}
+
+std::string Fixtures() { return FixturePath("../autopilot/fixtures").string(); }
+
+TEST(AutoplayRun, AFightWhoseBotCannotBeReachedIsReportedStuckAndFailsTheRun) {
+    TempDir dir;
+    RunResult r = RunGame({"--headless", "--autoplay", "--levels", "2", "--seed", "3", "--assets-dir", Fixtures(),
+                           "--scene", "StartWalled", "--data-dir", (dir / "data").string(), "--report",
+                           (dir / "report.jsonl").string(), "--stuck-seconds", "5"});
+    EXPECT_NE(r.exitCode, 0) << r.output;
+    EXPECT_NE(r.output.find("stuck"), std::string::npos) << r.output;
+    const std::vector<nlohmann::json> lines = JsonLines(dir / "report.jsonl");
+    ASSERT_EQ(lines.size(), 1u) << r.output;
+    EXPECT_EQ(lines[0]["result"], "stuck");
+    EXPECT_EQ(lines[0]["scene"], "Ring");
+    EXPECT_EQ(lines[0]["level"], 1);
+    EXPECT_EQ(lines[0]["enemies"], 1);
+    // Stopped at the limit: 5 s of frames in the fight, not the default ten minutes.
+    EXPECT_LE(lines[0]["frames"].get<int>(), 5 * 60 + 2);
+}
+
+TEST(AutoplayRun, RefusesABadLevelCountOrStuckLimit) {
+    TempDir dir;
+    for (const char* bad : {"0", "-2", "x"}) {
+        SCOPED_TRACE(bad);
+        EXPECT_NE(RunGame({"--headless", "--autoplay", "--levels", bad, "--data-dir", dir.path().string()}).exitCode, 0);
+        EXPECT_NE(RunGame({"--headless", "--autoplay", "--stuck-seconds", bad, "--data-dir", dir.path().string()}).exitCode, 0);
+    }
+}
+
+// The whole game from a fresh data folder, in the game's own scenes.
+class AutoplayGame : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const std::filesystem::path scenes = std::filesystem::path(PB_TEST_FIXTURES) / "../../assets/scenes";
+        for (const char* s : {"Start.json", "MainMenu.json", "Parking.json"})
+            if (!std::filesystem::exists(scenes / s)) GTEST_SKIP() << "the game's scenes are not in assets/ yet (" << s << ")";
+    }
+};
+
+TEST_F(AutoplayGame, FiveFightsFromAFreshStartAgreeWithTheSaveFileAnalyticsAndTheEconomy) {
+    TempDir dir;
+    const auto data = dir / "data";
+    const auto report = dir / "report.jsonl";
+    RunResult r = RunGame({"--headless", "--autoplay", "--levels", "5", "--seed", "1", "--data-dir", data.string(),
+                           "--report", report.string()});
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    const std::vector<nlohmann::json> fights = JsonLines(report);
+    ASSERT_EQ(fights.size(), 5u) << r.output;
+
+    // A fresh start goes straight into the first level; the first two fights are won.
+    EXPECT_EQ(fights[0]["level"], 1);
+    EXPECT_EQ(fights[0]["coinsBefore"], 0);
+    EXPECT_EQ(fights[0]["upgradesSpent"], 0);
+    EXPECT_EQ(fights[0]["result"], "win");
+    EXPECT_EQ(fights[1]["result"], "win");
+
+    int balance = 0;
+    int level = 1;
+    int wins = 0;
+    for (size_t i = 0; i < fights.size(); ++i) {
+        SCOPED_TRACE("fight " + std::to_string(i + 1));
+        const nlohmann::json& f = fights[i];
+        const bool won = f["result"] == "win";
+        ASSERT_TRUE(won || f["result"] == "lose") << f.dump();
+        EXPECT_EQ(f["level"], level);
+        // What the menu spent comes off the balance the last fight left.
+        EXPECT_EQ(f["coinsBefore"], balance - f["upgradesSpent"].get<int>());
+        SystemData::saveDataToFile.lvls = level;
+        const int pay = won ? GameMath::CalcLevelCoins() : 0;
+        EXPECT_EQ(f["coinsAwarded"], pay);
+        EXPECT_EQ(f["balanceAfter"], f["coinsBefore"].get<int>() - f["boostsSpent"].get<int>() + pay);
+        EXPECT_GE(f["enemies"].get<int>(), 1);
+        EXPECT_GT(f["frames"].get<int>(), 0);
+        if (won) {
+            EXPECT_GT(f["hpLeft"].get<double>(), 0);
+        }
+        balance = f["balanceAfter"];
+        if (won) {
+            ++level;
+            ++wins;
+        }
+    }
+
+    // The save file holds where the last fight left the progress.
+    const SaveFile::LoadResult saved = SaveFile::Load((data / "Save.json").string());
+    EXPECT_EQ(saved.data.scores, balance);
+    EXPECT_EQ(saved.data.lvls, level);
+    EXPECT_FALSE(saved.data.firstLaunch);
+
+    // One finished event per fight, one started event per play in the menu: every fight
+    // but the first, which a fresh start enters without the menu.
+    std::vector<nlohmann::json> started, finished;
+    for (const nlohmann::json& e : JsonLines(data / "analytics.jsonl")) (e["event"] == "gameStarted" ? started : finished).push_back(e);
+    ASSERT_EQ(finished.size(), fights.size());
+    ASSERT_EQ(started.size(), fights.size() - 1);
+    for (size_t i = 0; i < fights.size(); ++i) {
+        EXPECT_EQ(finished[i]["isComplete"], fights[i]["result"] == "win");
+        EXPECT_EQ(finished[i]["score"].get<double>(), fights[i]["coinsAwarded"].get<double>());
+        if (i > 0) {
+            EXPECT_EQ(started[i - 1]["levelName"], "Level " + std::to_string(fights[i]["level"].get<int>()));
+        }
+    }
+    EXPECT_NE(r.output.find("5 fights, " + std::to_string(wins) + " wins"), std::string::npos) << r.output;
+}
+
+TEST_F(AutoplayGame, TheSameSeedGivesTheSameRun) {
+    TempDir dir;
+    std::string reports[2];
+    for (int i = 0; i < 2; ++i) {
+        const auto report = dir / ("report" + std::to_string(i) + ".jsonl");
+        RunResult r = RunGame({"--headless", "--autoplay", "--levels", "3", "--seed", "11", "--data-dir",
+                               (dir / ("data" + std::to_string(i))).string(), "--report", report.string()});
+        ASSERT_EQ(r.exitCode, 0) << r.output;
+        std::ifstream in(report);
+        std::stringstream s;
+        s << in.rdbuf();
+        reports[i] = s.str();
+    }
+    EXPECT_FALSE(reports[0].empty());
+    EXPECT_EQ(reports[0], reports[1]);
+}
+
+}  // namespace
+}  // namespace pb::test
