@@ -1,24 +1,35 @@
-// pillowbrawl: the game. Until the window and renderer exist every run is headless: a
-// fixed frame delta, as fast as the machine allows, no drawing.
+// pillowbrawl: the game. In a window by default (the real frame delta, drawn with GL);
+// `--headless` runs with no window at all: a fixed frame delta, as fast as the machine
+// allows, no drawing. `--screenshot FILE` draws offscreen (no display needed) with the
+// fixed frame delta and writes the last frame as a PNG. A machine with no display runs
+// headless instead of opening a window nobody can see.
 #include "platform/assets/Assets.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Time.h"
+#include "platform/input/Screen.h"
 #include "platform/io/DataFolder.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/render/gl/FrameCapture.h"
+#include "platform/render/gl/GlRenderBackend.h"
+#include "platform/window/WindowHost.h"
 
 #include <CLI/CLI.hpp>
 
 #include <chrono>
 #include <cstdio>
+#include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 
 namespace {
 
 constexpr const char* kStartScene = "Start";
 constexpr int kDefaultHeadlessFrames = 600;  // ten seconds of game time at 60 fps
+constexpr int kDefaultScreenshotFrames = 1;
 
 struct Options {
     bool headless = false;
@@ -27,6 +38,25 @@ struct Options {
     std::string dataDir;
     std::string assetsDir;
     std::optional<uint32_t> seed;
+    std::string screenshot;
+    int width = 540;
+    int height = 960;
+};
+
+// The measured time since the previous call, in seconds (0 on the first).
+class FrameClock {
+public:
+    float Tick() {
+        auto now = std::chrono::steady_clock::now();
+        float dt = started_ ? std::chrono::duration<float>(now - last_).count() : 0.0f;
+        last_ = now;
+        started_ = true;
+        return dt;
+    }
+
+private:
+    std::chrono::steady_clock::time_point last_{};
+    bool started_ = false;
 };
 
 }  // namespace
@@ -41,6 +71,10 @@ int main(int argc, char** argv) {
                    "Private data folder (default: $XDG_DATA_HOME/pillowbrawl, else ~/.local/share/pillowbrawl)");
     app.add_option("--assets-dir", opt.assetsDir, "Folder with the game's assets (default: the source tree's assets/)");
     app.add_option("--seed", opt.seed, "Seed of the random numbers (the same seed and inputs give the same run)");
+    app.add_option("--screenshot", opt.screenshot,
+                   "Draw offscreen (no display needed) and write the last frame to this PNG file");
+    app.add_option("--width", opt.width, "Window width (default 540)")->check(CLI::Range(16, 8192));
+    app.add_option("--height", opt.height, "Window height (default 960)")->check(CLI::Range(16, 8192));
     CLI11_PARSE(app, argc, argv);
 
     using namespace pb;
@@ -51,26 +85,91 @@ int main(int argc, char** argv) {
                              : static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count());
     Random::InitState(seed);
 
-    if (!opt.headless) Log::Info("No window yet in this build: running headless");
+    const bool screenshot = !opt.screenshot.empty();
+    if (screenshot && opt.headless) {
+        std::fprintf(stderr, "pillowbrawl: --screenshot draws a frame; it cannot run --headless\n");
+        return 2;
+    }
+
+    // The window comes before the engine and goes after it: the GL back end lives inside
+    // the engine and needs the window's context to the end.
+    std::unique_ptr<WindowHost> window;
+    if (!opt.headless) {
+        WindowSettings ws;
+        ws.width = opt.width;
+        ws.height = opt.height;
+        ws.offscreen = screenshot;
+        std::string why;
+        window = WindowHost::Create(ws, why);
+        if (!window) {
+            if (screenshot) {
+                std::fprintf(stderr, "pillowbrawl: cannot draw offscreen: %s\n", why.c_str());
+                return 3;
+            }
+            std::fprintf(stderr, "pillowbrawl: %s; running headless instead\n", why.c_str());
+        }
+    }
 
     int errors = 0;
     int errorListener = Log::AddListener([&errors](LogLevel level, std::string_view) {
         if (level == LogLevel::Error) ++errors;
     });
 
-    int frames = opt.frames.value_or(kDefaultHeadlessFrames);
+    int exitCode = 0;
     {
         Engine engine;
+        if (window) {
+            window->ApplyScreenSize();
+            try {
+                RenderSystem::Get().SetBackend(std::make_unique<GlRenderBackend>());
+            } catch (const std::exception& e) {
+                std::fprintf(stderr, "pillowbrawl: cannot draw: %s\n", e.what());
+                return 3;
+            }
+        }
         if (!SceneManager::SceneExists(opt.scene)) {
             Log::Error("No scene named '{}' in {}", opt.scene, (Assets::Root() / "scenes").string());
             return 2;
         }
         SceneManager::LoadScene(opt.scene);
-        engine.RunFrames(frames);
+
+        int frames = 0;
+        if (!window) {
+            frames = opt.frames.value_or(kDefaultHeadlessFrames);
+            engine.RunFrames(frames);
+        } else {
+            // A screenshot run steps with the fixed delta, so the same seed gives the same
+            // picture; a window run with the real delta until the window closes.
+            const std::optional<int> limit = screenshot ? opt.frames.value_or(kDefaultScreenshotFrames) : opt.frames;
+            FrameClock clock;
+            clock.Tick();
+            while (!engine.HasQuit() && (!limit || frames < *limit)) {
+                window->PumpEvents();
+                if (engine.HasQuit()) break;
+                if (screenshot)
+                    engine.Step();
+                else
+                    engine.Step(clock.Tick());
+                ++frames;
+                if (screenshot && frames == *limit) {
+                    FrameCapture::Image image = FrameCapture::Read(Screen::width(), Screen::height());
+                    if (FrameCapture::WritePng(opt.screenshot, image))
+                        std::printf("pillowbrawl: wrote %s (%d x %d)\n", opt.screenshot.c_str(), image.width, image.height);
+                    else
+                        exitCode = 1;
+                }
+                window->Present();
+            }
+        }
         std::string finalScene = SceneManager::ActiveSceneName();
         engine.Quit();
-        std::printf("pillowbrawl: ran %d frames headless (%.2f s of game time, seed %u), started in scene '%s', ended in '%s'\n",
-                    frames, static_cast<double>(Time::time()), seed, opt.scene.c_str(), finalScene.c_str());
+        if (window)
+            std::printf("pillowbrawl: ran %d frames in a window (%s, %s; %.2f s of game time, seed %u), started in scene '%s', ended in '%s'\n",
+                        frames, window->videoDriver().c_str(), window->glRenderer().c_str(), static_cast<double>(Time::time()),
+                        seed, opt.scene.c_str(), finalScene.c_str());
+        else
+            std::printf("pillowbrawl: ran %d frames headless (%.2f s of game time, seed %u), started in scene '%s', ended in '%s'\n",
+                        frames, static_cast<double>(Time::time()), seed, opt.scene.c_str(), finalScene.c_str());
         std::printf("pillowbrawl: data folder %s\n", DataFolder::Path().string().c_str());
     }
     Log::RemoveListener(errorListener);
@@ -78,5 +177,5 @@ int main(int argc, char** argv) {
         std::printf("pillowbrawl: %d error line(s) in the log\n", errors);
         return 1;
     }
-    return 0;
+    return exitCode;
 }
