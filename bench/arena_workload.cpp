@@ -7,6 +7,9 @@
 //
 //   arena_workload               the table for N = 1, 4, 16, 64
 //   arena_workload --n=16 --reps=1   one row (for callgrind)
+//   arena_workload --pool        the bots take pillows from a pool of switched-off clones and
+//                                switch them off again when they are done, as a game pools
+//                                them (a clone is made only when the pool is empty)
 // The same load on the raw libraries is bench/arena_raw.cpp.
 #include "arena/ArenaWorkload.h"
 
@@ -28,6 +31,8 @@
 
 namespace pb::arena {
 
+class ArenaPillow;
+
 // What the run shares with its components: the frame number of the workload's schedule and
 // the tallies.
 struct Run {
@@ -39,8 +44,10 @@ struct Run {
     std::vector<float> nearest;
     Prefab pillow;
     Transform* player = nullptr;
+    std::vector<ArenaPillow*> pool;  // switched-off pillows ready for a throw (--pool)
 };
 inline Run gRun;
+inline bool gPooling = false;
 
 class ArenaBot;
 
@@ -56,7 +63,12 @@ protected:
         if (gRun.frame < removeAt) return;
         const Vector3 p = transform().position();
         if (PillowEscaped(p.x, p.y, p.z)) ++gRun.escaped;
-        Object::Destroy(gameObject());
+        if (gPooling) {
+            gameObject().SetActive(false);
+            gRun.pool.push_back(this);
+        } else {
+            Object::Destroy(gameObject());
+        }
     }
 };
 
@@ -110,14 +122,32 @@ private:
     void ThrowAt(Vector3 me, Vector3 target) {
         const Throw t = MakeThrow(me.x, me.z, target.x, target.z);
         const Quaternion facing = Quaternion::AngleAxis(t.yaw * Mathf::Rad2Deg, Vector3::up());
-        ArenaPillow& pillow = Instantiate(PrefabOf<ArenaPillow>{gRun.pillow}, nullptr);
-        pillow.transform().SetPositionAndRotation({t.x, t.y, t.z}, facing);
+        ArenaPillow& pillow = TakePillow({t.x, t.y, t.z}, facing);
         pillow.owner = this;
         pillow.removeAt = gRun.frame + kPillowLifeFrames;
+        pillow.counted = false;
         Rigidbody* body = pillow.gameObject().GetComponent<Rigidbody>();
         body->AddForce({t.dx * kThrowImpulse, kThrowLift, t.dz * kThrowImpulse}, ForceMode::Impulse);
         body->AddTorque({0, kThrowSpin, 0}, ForceMode::Impulse);
         ++gRun.thrown;
+    }
+
+    // A pillow at the throw's start: a fresh clone, or with --pool one from the pool, placed
+    // and at rest before it is switched on (a body switched off in flight keeps its velocity).
+    static ArenaPillow& TakePillow(Vector3 at, Quaternion facing) {
+        if (!gPooling || gRun.pool.empty()) {
+            ArenaPillow& fresh = Instantiate(PrefabOf<ArenaPillow>{gRun.pillow}, nullptr);
+            fresh.transform().SetPositionAndRotation(at, facing);
+            return fresh;
+        }
+        ArenaPillow& pooled = *gRun.pool.back();
+        gRun.pool.pop_back();
+        pooled.transform().SetPositionAndRotation(at, facing);
+        Rigidbody* body = pooled.gameObject().GetComponent<Rigidbody>();
+        body->SetVelocity(Vector3::zero());
+        body->SetAngularVelocity(Vector3::zero());
+        pooled.gameObject().SetActive(true);
+        return pooled;
     }
 
     NavMeshAgent* agent_ = nullptr;
@@ -200,4 +230,9 @@ private:
 
 }  // namespace
 
-int main(int argc, char** argv) { return RunTable<EngineWorld>("arena_workload (our engine)", argc, argv); }
+int main(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--pool") == 0) gPooling = true;
+    return RunTable<EngineWorld>(gPooling ? "arena_workload (our engine, pooled pillows)" : "arena_workload (our engine)",
+                                 argc, argv);
+}

@@ -13,14 +13,7 @@
 #include "player/PlayerController.h"
 #include "progress/SceneController.h"
 
-// The enemy spawner is written alongside this class; until its header is in the tree the
-// last-enemy test needs `allEnemiesIsDieSource`, and without it no kill zoom runs.
-#if __has_include("enemies/EnemiesSpawner.h")
 #include "enemies/EnemiesSpawner.h"
-#define PB_HP_HAS_ENEMIES_SPAWNER 1
-#else
-#define PB_HP_HAS_ENEMIES_SPAWNER 0
-#endif
 
 #include <string>
 
@@ -63,12 +56,7 @@ Routine HPController::HPresize() {
 
 bool HPController::AllEnemiesIsDie() const {
     if (allEnemiesIsDieSource) return allEnemiesIsDieSource();
-#if PB_HP_HAS_ENEMIES_SPAWNER
     return EnemiesSpawner::Instance->AllEnemiesIsDie();
-#else
-    Log::Warning("HPController on '{}': no enemy spawner in this build; no kill zoom", gameObject().Path());
-    return false;
-#endif
 }
 
 void HPController::OnDie() {

@@ -24,14 +24,7 @@
 
 #include <cmath>
 
-// The bots' thrown pillow is written alongside this class; until its header is in the
-// tree a bot's throw hurts the player on every entry (it is not booked).
-#if __has_include("enemies/PillowEnemyFly.h")
 #include "enemies/PillowEnemyFly.h"
-#define PB_DAMAGE_HAS_ENEMY_FLY 1
-#else
-#define PB_DAMAGE_HAS_ENEMY_FLY 0
-#endif
 
 namespace pb {
 
@@ -53,9 +46,7 @@ void TakeDamage::OnTriggerEnter(Collider& other) {
     if (!other.gameObject().CompareTag(isPlayer ? "PillowEn" : "PillowPl")) return;
 
     PillowFly* fly = other.GetComponentInParent<PillowFly>();
-#if PB_DAMAGE_HAS_ENEMY_FLY
     PillowEnemyFly* enemyFly = other.GetComponentInParent<PillowEnemyFly>();
-#endif
     PillowBit* bit = other.GetComponent<PillowBit>();
     Transform& key = animator->transform();
 
@@ -65,12 +56,10 @@ void TakeDamage::OnTriggerEnter(Collider& other) {
         if (!fly->CanDamage(key)) return;
         fly->AddDamagedTaget(key);
     }
-#if PB_DAMAGE_HAS_ENEMY_FLY
     else if (enemyFly) {
         if (!enemyFly->CanDamage(key)) return;
         enemyFly->AddDamagedTaget(key);
     }
-#endif
     else if (bit) {
         if (!bit->CanDamage(key)) return;
         bit->AddDamagedTaget(key);

@@ -22,15 +22,7 @@
 #include <stdexcept>
 #include <string>
 
-// The bots' pillow switcher is written alongside this class. Until its header is in the
-// tree the bot builds without it: the attack steps run (triggers, holds, aim) but no
-// pillow is shown, hidden or thrown.
-#if __has_include("enemies/PillowEnemySwitcher.h")
 #include "enemies/PillowEnemySwitcher.h"
-#define PB_ENEMY_HAS_PILLOW_SWITCHER 1
-#else
-#define PB_ENEMY_HAS_PILLOW_SWITCHER 0
-#endif
 
 namespace pb {
 
@@ -40,14 +32,12 @@ namespace {
 enum class PillowStep { Throw, ThrowEnd, Punch, PunchEnd };
 
 void Pillows([[maybe_unused]] const Ref<PillowEnemySwitcher>& switcher, [[maybe_unused]] PillowStep step) {
-#if PB_ENEMY_HAS_PILLOW_SWITCHER
     switch (step) {
         case PillowStep::Throw: switcher->Throw(); break;
         case PillowStep::ThrowEnd: switcher->ThrowEnd(); break;
         case PillowStep::Punch: switcher->Punch(); break;
         case PillowStep::PunchEnd: switcher->PunchEnd(); break;
     }
-#endif
 }
 
 }  // namespace
@@ -76,9 +66,7 @@ void EnemyController::OnStart() {
     navmesh = GetComponent<NavMeshAgent>();
     animator = GetComponent<Animator>();
     pillowSwitcher = nullptr;
-#if PB_ENEMY_HAS_PILLOW_SWITCHER
     pillowSwitcher = GetComponentInChildren<PillowEnemySwitcher>();
-#endif
     StartRoutine(MoveTaimer());
     transform().LookAt(player->transform().position(), Vector3::up());
     winCam->gameObject().SetActive(false);

@@ -12,12 +12,7 @@
 
 #include <algorithm>
 
-// The enemy spawner is written alongside this code; until its header is in the tree the
-// special pillow finds no living enemies unless `livingEnemiesSource` is set.
-#if __has_include("enemies/EnemiesSpawner.h")
 #include "enemies/EnemiesSpawner.h"
-#define PB_HAS_ENEMIES_SPAWNER 1
-#endif
 
 namespace pb {
 
@@ -109,15 +104,9 @@ void PillowFly::SetCollidersTrigger(bool trigger) {
 
 std::vector<Ref<Transform>> PillowFly::LivingEnemies() const {
     if (livingEnemiesSource) return livingEnemiesSource();
-#ifdef PB_HAS_ENEMIES_SPAWNER
     std::vector<Ref<Transform>> out;
     for (auto&& enemy : EnemiesSpawner::Instance->GetAllAliveEnemies()) out.emplace_back(enemy);
     return out;
-#else
-    Log::Warning("PillowFly on '{}': no enemy spawner in this build; the special pillow has no targets",
-                 gameObject().Path());
-    return {};
-#endif
 }
 
 Routine PillowFly::FlyEn() {

@@ -18,27 +18,12 @@
 #include <algorithm>
 #include <cmath>
 
-// The attack, the damage intake, the hit points and the enemy spawner are written alongside
-// this component. Until their headers are in the tree the player walks as if it never
-// attacked, the attack skills have nothing to scale, the HP bar stays, and a fight needs
-// `enemiesCountSource` to know when the last enemy is down.
-#if __has_include("player/PlayerAttack.h")
 #include "player/PlayerAttack.h"
-#define PB_HAS_PLAYER_ATTACK 1
-#endif
-#if __has_include("damage/TakeDamage.h")
-#include "damage/TakeDamage.h"
-#define PB_HAS_TAKE_DAMAGE 1
-#endif
-#if __has_include("damage/HPController.h")
+
 #include "damage/HPController.h"
+#include "damage/TakeDamage.h"
 #include "platform/ui/Image.h"
-#define PB_HAS_HP_CONTROLLER 1
-#endif
-#if __has_include("enemies/EnemiesSpawner.h")
 #include "enemies/EnemiesSpawner.h"
-#define PB_HAS_ENEMIES_SPAWNER 1
-#endif
 
 namespace pb {
 
@@ -53,18 +38,7 @@ constexpr float kDanceDelay = 3.0f;
 constexpr float kDeathLift = 0.15f;
 }  // namespace
 
-// Fields whose types are not in the tree yet are left out of the scene data until they are.
-#ifdef PB_HAS_PLAYER_ATTACK
-#define PB_PLAYER_ATTACK_FIELD FIELD(playerAttack),
-#else
-#define PB_PLAYER_ATTACK_FIELD
-#endif
-#ifdef PB_HAS_TAKE_DAMAGE
-#define PB_TAKE_DAMAGE_FIELD FIELD(takeDamage),
-#else
-#define PB_TAKE_DAMAGE_FIELD
-#endif
-REGISTER_COMPONENT(PlayerController, FIELD(joystick), PB_PLAYER_ATTACK_FIELD PB_TAKE_DAMAGE_FIELD FIELD(winCam),
+REGISTER_COMPONENT(PlayerController, FIELD(joystick), FIELD(playerAttack), FIELD(takeDamage), FIELD(winCam),
                    FIELD(firework), METHOD(UseSkill));
 
 void PlayerController::Dance() {
@@ -183,59 +157,33 @@ Routine PlayerController::CamAndDanceDelay() {
 
 int PlayerController::EnemiesCount() const {
     if (enemiesCountSource) return enemiesCountSource();
-#ifdef PB_HAS_ENEMIES_SPAWNER
     return EnemiesSpawner::Instance->EnemiesCount();
-#else
-    throw MissingReference("missing reference: EnemiesSpawner.Instance (no enemy spawner in this build)");
-#endif
 }
 
 void PlayerController::HideHpBar() {
-#ifdef PB_HAS_HP_CONTROLLER
     if (HPController* hp = GetComponentInChildren<HPController>())
         if (Transform* holder = hp->bar->transform().parent()) holder->gameObject().SetActive(false);
-#endif
 }
 
-void PlayerController::UseSkill() {
-#ifdef PB_HAS_PLAYER_ATTACK
-    playerAttack->ActivateBlackPillow();
-#endif
-}
+void PlayerController::UseSkill() { playerAttack->ActivateBlackPillow(); }
 
-void PlayerController::IncreaseAtkSpeed([[maybe_unused]] float mult) {
-#ifdef PB_HAS_PLAYER_ATTACK
-    playerAttack->attackDelay /= mult;
-#endif
-}
+void PlayerController::IncreaseAtkSpeed(float mult) { playerAttack->attackDelay /= mult; }
 
-void PlayerController::IncreaseAtkRange([[maybe_unused]] float mult) {
-#ifdef PB_HAS_PLAYER_ATTACK
-    playerAttack->throwAttackDist *= mult;
-#endif
-}
+void PlayerController::IncreaseAtkRange(float mult) { playerAttack->throwAttackDist *= mult; }
 
+// A player whose data gives it no attack component walks as one that never attacks.
 bool PlayerController::AttackStopsWalking() const {
-#ifdef PB_HAS_PLAYER_ATTACK
-    return !playerAttack->AttackInMove() && playerAttack->GetAttackStatus();
-#else
-    return false;
-#endif
+    return playerAttack && !playerAttack->AttackInMove() && playerAttack->GetAttackStatus();
 }
 
 bool PlayerController::AttackTurnsPlayer() const {
-#ifdef PB_HAS_PLAYER_ATTACK
-    return playerAttack->AttackInMove() && playerAttack->GetAttackStatus();
-#else
-    return false;
-#endif
+    return playerAttack && playerAttack->AttackInMove() && playerAttack->GetAttackStatus();
 }
 
 void PlayerController::ApplyAttackSkills() {
-#ifdef PB_HAS_PLAYER_ATTACK
+    if (!playerAttack) return;
     playerAttack->throwAttackDist *= GameMath::CalcSkillMod(SkillType::AtkRange);
     playerAttack->attackDelay /= GameMath::CalcSkillMod(SkillType::AtkSpeed);
-#endif
 }
 
 }  // namespace pb

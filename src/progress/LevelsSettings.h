@@ -8,8 +8,15 @@
 // naming the file, the level and the field instead of failing in the middle of a fight:
 //   - `levels` must not be empty;
 //   - every `location` must be an index into LevelsController::levelNames (0..9);
-//   - `playerSpeed` needs an entry for every level (extra entries are allowed).
-// Spawn point indices are checked by the enemy spawner, which knows its spawn points.
+//   - `playerSpeed` needs an entry for every level (extra entries are allowed);
+//   - a level with `infSpawnRndCountEnemies` has at least 3 rows in `enemies` (the draw
+//     spawns up to 3 enemies and up to level 20 each takes its row);
+//   - `enemyName` is a plain template name (not empty, no folders, no "..", no backslash)
+//     and, where the assets carry the resource folders "Enemies" and "EnemiesVisual", a
+//     template of that name exists in each of them.
+// Spawn point and start-move trigger indices, and the rows the count rules for replayed
+// levels need (they depend on the spawner's enemiesRange), are checked by the enemy
+// spawner, which knows its scene's arrays and ranges.
 #include "camera/CameraRotateMode.h"
 
 #include <cstdint>
@@ -41,9 +48,13 @@ struct LevelInfo {
     float enemySpread = 15.0f;             // each enemy's miss angle, degrees
     std::vector<EnemyInfo> enemies;        // one per enemy for level numbers up to 20
 
-    // Refuses a location that names no fight scene. Runs when the record is read; the
-    // reader's message adds the file and the level ("levels[3]").
+    // Refuses a location that names no fight scene, too few rows for the random count and
+    // an enemy name that names no template (see the rules above). Runs when the record is
+    // read; the reader's message adds the file and the level ("levels[3]").
     void Validate() const;
+
+    // Most enemies the random count (infSpawnRndCountEnemies) spawns.
+    static constexpr int kMaxRandomCount = 3;
 };
 
 struct LevelsSettings {

@@ -69,7 +69,10 @@ protected:
               << b.throwAttackDist << R"(, "stayMode": )" << (b.stayMode ? "true" : "false") << R"( } ],
                 "children": [
                   { "name": "Head", "position": [0, 1.8, 0], "components": [ { "type": "MeshRenderer", "mesh": "cube" } ] },
-                  { "name": "WinCam", "position": [0, 2, -3], "components": [ { "type": "Camera" } ] } ] })";
+                  { "name": "WinCam", "position": [0, 2, -3], "components": [ { "type": "Camera" } ] },
+                  { "name": "Rig", "components": [ { "type": "PillowEnemySwitcher", "idleP": ")" << n << R"(/Rig/Idle",
+                      "bitP": ")" << n << R"(/Rig/Bit", "throwP": ")" << n << R"(/Rig/Throw" } ],
+                    "children": [ { "name": "Idle" }, { "name": "Bit", "active": false }, { "name": "Throw", "active": false } ] } ] })";
             c << R"(, { "name": ")" << e << R"(", "position": )" << Vec(b.position + Vector3(0, 3.5f, 0))
               << R"(, "components": [ { "type": "EmojeSwitcher", "hpbar": ")" << e << R"(/BarHolder/Bar", "emojes": [)";
             for (int k = 0; k < 7; ++k) c << (k ? ", " : "") << '"' << e << "/E" << k << '"';

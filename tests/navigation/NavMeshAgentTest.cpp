@@ -107,6 +107,41 @@ TEST_F(NavMeshAgentTest, SpeedAndAccelerationLimitTheWalk) {
     EXPECT_GT(agent.remainingDistance(), 25.0f);
 }
 
+// The remaining distance is the length of the route, not of the straight line: round the
+// wall it starts well above the straight distance, and each frame it shrinks by about what
+// the agent walked. Read every frame or only now and then, it is the same.
+TEST_F(NavMeshAgentTest, RemainingDistanceFollowsTheRouteRoundTheWall) {
+    std::vector<float> everyFrame, sampled;
+    for (bool readEveryFrame : {true, false}) {
+        SCOPED_TRACE(readEveryFrame ? "read every frame" : "read every tenth frame");
+        engine.reset();
+        engine = std::make_unique<Engine>();
+        BuildWallArena();
+        NavMeshAgent& agent = AddAgent("Bot", {0, 0, -6});
+        const Vector3 goal{0, 0, 6};
+        ASSERT_TRUE(agent.SetDestination(goal));
+        Step(2);
+        Vector3 previous = agent.transform().position();
+        float before = agent.remainingDistance();
+        // Round either end of the wall (x = +-4): at least 2 * sqrt(4^2 + 6^2) = 14.4.
+        EXPECT_GT(before, 14.0f);
+        for (int i = 1; i <= 120; ++i) {
+            Step();
+            if (!readEveryFrame && i % 10 != 0) continue;
+            const Vector3 now = agent.transform().position();
+            const float left = agent.remainingDistance();
+            EXPECT_GE(left + 0.05f, FlatDistance(now, goal)) << "frame " << i;
+            EXPECT_NEAR(before - left, FlatDistance(now, previous), 0.1f + 0.02f * (readEveryFrame ? 1 : 10))
+                << "frame " << i;
+            (readEveryFrame ? everyFrame : sampled).push_back(left);
+            before = left;
+            previous = now;
+        }
+    }
+    ASSERT_EQ(sampled.size(), 12u);
+    for (size_t k = 0; k < sampled.size(); ++k) EXPECT_FLOAT_EQ(sampled[k], everyFrame[10 * k + 9]) << k;
+}
+
 TEST_F(NavMeshAgentTest, WarpMovesAtOnceAndKeepsTheDestination) {
     BuildWallArena();
     NavMeshAgent& agent = AddAgent("Bot", {0, 0, -6});

@@ -368,5 +368,111 @@ TEST_F(RigidbodyTest, BodiesAndCollidersLoadFromSceneData) {
     EXPECT_EQ(cc->skinWidth, 0.05f);
 }
 
+// Bodies and colliders that leave the world (destroyed, or switched off as a pool does) hand
+// their records, Bullet objects and shapes on to the next ones that join. Whatever comes next
+// must be built from its own values: a body after one of another shape, size, kind or speed
+// rests at its own height, falls straight down from rest and is dynamic.
+struct SuccessorCase {
+    const char* name;
+    std::function<void(GameObject&)> before;  // adds the collider of the body that leaves first
+    bool beforeKinematic;
+    std::function<void(GameObject&)> after;   // adds the collider of the body that follows
+    float restHeight;                         // of the follower's centre on the floor
+};
+
+class BodySuccessorTest : public PhysicsTest, public ::testing::WithParamInterface<SuccessorCase> {};
+
+void AddBox(GameObject& go, Vector3 size) { go.AddComponent<BoxCollider>().size = size; }
+void AddSphere(GameObject& go, float r) { go.AddComponent<SphereCollider>().radius = r; }
+void AddCapsule(GameObject& go, float r, float h) {
+    auto& c = go.AddComponent<CapsuleCollider>();
+    c.radius = r;
+    c.height = h;
+}
+
+TEST_P(BodySuccessorTest, NextBodyIsBuiltFromItsOwnValues) {
+    const SuccessorCase& tc = GetParam();
+    Floor();
+    for (bool pooled : {false, true}) {
+        SCOPED_TRACE(pooled ? "switched off" : "destroyed");
+        GameObject& first = GameObject::Create("First");
+        first.transform().SetPosition({-5, 3, 0});
+        tc.before(first);
+        Rigidbody& rb = Body(first, tc.beforeKinematic);
+        rb.collisionDetectionMode = CollisionDetectionMode::Continuous;
+        if (!tc.beforeKinematic) rb.SetVelocity({8, 0, 3});
+        Steps(3);
+        if (pooled)
+            first.SetActive(false);
+        else
+            Object::Destroy(first);
+        Steps(2);
+
+        GameObject& next = GameObject::Create("Next");
+        next.transform().SetPosition({4, 2, 4});
+        tc.after(next);
+        Rigidbody& body = Body(next);
+        Steps(150);
+        const Vector3 p = next.transform().position();
+        EXPECT_NEAR(p.y, tc.restHeight, 0.03f);
+        EXPECT_NEAR(p.x, 4.0f, 0.1f) << "started at rest, fell straight down (a body that took over the first one's speed lands metres away)";
+        EXPECT_NEAR(p.z, 4.0f, 0.1f);
+        EXPECT_FALSE(body.isKinematic);
+        Object::Destroy(next);
+        if (!pooled) continue;
+        // The pooled one comes back where it is put, at rest when told so, and falls again.
+        first.transform().SetPositionAndRotation({-4, 2, -4}, Quaternion::identity());
+        rb.SetVelocity(Vector3::zero());
+        rb.SetAngularVelocity(Vector3::zero());
+        first.SetActive(true);
+        Steps(2);
+        EXPECT_TRUE(world().IsInWorld(rb));
+        EXPECT_NEAR(first.transform().position().x, -4.0f, 0.02f);
+        Object::Destroy(first);
+        Steps(2);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BodySuccessorTest,
+    ::testing::Values(
+        SuccessorCase{"BigKinematicBoxThenPillow", [](GameObject& g) { AddBox(g, {1, 1, 1}); }, true,
+                      [](GameObject& g) { AddBox(g, {0.5f, 0.2f, 0.4f}); }, 0.1f},
+        SuccessorCase{"PillowThenPillow", [](GameObject& g) { AddBox(g, {0.5f, 0.2f, 0.4f}); }, false,
+                      [](GameObject& g) { AddBox(g, {0.5f, 0.2f, 0.4f}); }, 0.1f},
+        SuccessorCase{"BallThenSmallerBall", [](GameObject& g) { AddSphere(g, 0.5f); }, false,
+                      [](GameObject& g) { AddSphere(g, 0.25f); }, 0.25f},
+        SuccessorCase{"CapsuleThenTallBox", [](GameObject& g) { AddCapsule(g, 0.3f, 2.0f); }, true,
+                      [](GameObject& g) { AddBox(g, {0.6f, 1.0f, 0.6f}); }, 0.5f},
+        SuccessorCase{"StandingCapsuleThenLyingCapsule", [](GameObject& g) { AddCapsule(g, 0.25f, 1.5f); }, false,
+                      [](GameObject& g) {
+                          AddCapsule(g, 0.25f, 1.5f);
+                          g.GetComponent<CapsuleCollider>()->direction = 0;
+                      },
+                      0.25f},
+        SuccessorCase{"BoxThenBall", [](GameObject& g) { AddBox(g, {0.6f, 0.6f, 0.6f}); }, false,
+                      [](GameObject& g) { AddSphere(g, 0.3f); }, 0.3f}),
+    [](const ::testing::TestParamInfo<SuccessorCase>& info) { return std::string(info.param.name); });
+
+// A zone keeps reporting a pooled body that comes back: once per pass, each time it returns.
+TEST_F(RigidbodyTest, PooledBodyEntersATriggerAgainEachTimeItComesBack) {
+    Floor();
+    GameObject& zone = Box("Zone", {0, 1, 0}, {2, 2, 2}, true);
+    auto& log = zone.AddComponent<ContactLog>();
+    GameObject& pillow = Box("Pillow", {0, 3, 0}, {0.5f, 0.2f, 0.4f});
+    Rigidbody& rb = Body(pillow);
+    for (int round = 1; round <= 3; ++round) {
+        SCOPED_TRACE(round);
+        Steps(40);  // falls through the zone onto the floor inside it
+        EXPECT_EQ(log.Enters(&ColliderOf(pillow)), round);
+        pillow.SetActive(false);
+        Steps(2);
+        EXPECT_EQ(log.Exits(&ColliderOf(pillow)), round) << "leaving the world ends the contact";
+        pillow.transform().SetPosition({0, 3, 0});
+        rb.SetVelocity(Vector3::zero());
+        pillow.SetActive(true);
+    }
+}
+
 }  // namespace
 }  // namespace pb::test

@@ -142,6 +142,45 @@ TEST_F(CloneTest, ReferencesIntoTheClonedTreeLeadToTheCloneAndOutwardOnesStay) {
     EXPECT_EQ(FieldsOf(armClone).peer.Get(), &f);
 }
 
+// A tree of many objects (more than a small clone holds): every reference inside it still
+// leads to the clone's own objects, the ones made first as well as the last, and outward
+// references stay.
+TEST_F(CloneTest, ReferencesInsideALargeTreeLeadToTheClone) {
+    GameObject& outside = GameObject::Create("Outside");
+    GameObject& root = GameObject::Create("Root");
+    auto& rootFields = root.AddComponent<FixtureFields>();
+    std::vector<GameObject*> parts;
+    for (int i = 0; i < 40; ++i) {
+        GameObject& part = GameObject::Create("Part" + std::to_string(i), &root.transform());
+        auto& f = part.AddComponent<FixtureFields>();
+        f.hp = i;
+        f.target = root;                                // the tree's first object
+        f.peer = i > 0 ? parts[0]->GetComponent<FixtureFields>() : nullptr;
+        f.targets = {&part, &outside};
+        parts.push_back(&part);
+    }
+    rootFields.target = *parts.back();                  // the tree's last object
+    rootFields.peer = parts[20]->GetComponent<FixtureFields>();
+
+    GameObject& clone = Instantiate(root);
+    ASSERT_EQ(clone.transform().childCount(), 40);
+    FixtureFields& c = FieldsOf(clone);
+    EXPECT_EQ(c.target.Get(), &clone.transform().GetChild(39)->gameObject());
+    EXPECT_EQ(c.peer.Get(), clone.transform().GetChild(20)->gameObject().GetComponent<FixtureFields>());
+    FixtureFields* firstPart = clone.transform().GetChild(0)->gameObject().GetComponent<FixtureFields>();
+    for (int i = 0; i < 40; ++i) {
+        SCOPED_TRACE(i);
+        GameObject& part = clone.transform().GetChild(i)->gameObject();
+        FixtureFields& f = FieldsOf(part);
+        EXPECT_EQ(f.hp, i);
+        EXPECT_EQ(f.target.Get(), &clone);
+        EXPECT_EQ(f.peer.Get(), i > 0 ? firstPart : nullptr);
+        ASSERT_EQ(f.targets.size(), 2u);
+        EXPECT_EQ(f.targets[0].Get(), &part);
+        EXPECT_EQ(f.targets[1].Get(), &outside);
+    }
+}
+
 TEST_F(CloneTest, CloneRunsItsHooksOnlyForActiveObjectsAndKeepsInactiveOnesInactive) {
     LoadSceneText(kBoss);
     Take();

@@ -53,13 +53,34 @@ struct ReadContext {
     [[noreturn]] void Fail(const std::string& message) const;
 };
 
-// Source object -> its clone, for re-pointing references inside a cloned tree.
+// Source object -> its clone, for re-pointing references inside a cloned tree. Most clones
+// are a handful of objects and components: a flat list searched from the end serves those
+// without a heap node per entry; a larger tree switches to a hash index.
 struct CloneContext {
-    std::unordered_map<const Object*, Object*> map;
-    Object* Map(const Object* o) const {
-        auto it = map.find(o);
-        return it == map.end() ? nullptr : it->second;
+    void Add(const Object* from, Object* to) {
+        entries.emplace_back(from, to);
+        if (!index.empty() || entries.size() > kFlatLimit) {
+            if (index.empty())
+                for (const auto& [f, t] : entries) index[f] = t;
+            else
+                index[from] = to;
+        }
     }
+    Object* Map(const Object* o) const {
+        if (!index.empty()) {
+            auto it = index.find(o);
+            return it == index.end() ? nullptr : it->second;
+        }
+        for (auto it = entries.rbegin(); it != entries.rend(); ++it)
+            if (it->first == o) return it->second;
+        return nullptr;
+    }
+    size_t size() const { return entries.size(); }
+
+private:
+    static constexpr size_t kFlatLimit = 32;
+    std::vector<std::pair<const Object*, Object*>> entries;
+    std::unordered_map<const Object*, Object*> index;
 };
 
 namespace detail {

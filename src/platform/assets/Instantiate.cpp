@@ -17,7 +17,7 @@ struct ComponentPair {
 };
 
 GameObject& CloneNode(const GameObject& src, CloneContext& ctx, std::vector<ComponentPair>& pairs) {
-    GameObject& go = Cloner::NewDetached(src.name);
+    GameObject& go = Cloner::NewDetached(src.name, src.components().size());
     go.tag = src.tag;
     go.layer = src.layer;
     if (!src.activeSelf()) go.SetActive(false);
@@ -26,8 +26,8 @@ GameObject& CloneNode(const GameObject& src, CloneContext& ctx, std::vector<Comp
     t.SetLocalPosition(st.localPosition());
     t.SetLocalRotation(st.localRotation());
     t.SetLocalScale(st.localScale());
-    ctx.map[&src] = &go;
-    ctx.map[&st] = &t;
+    ctx.Add(&src, &go);
+    ctx.Add(&st, &t);
     for (Component* c : src.components()) {
         if (c == &st) continue;
         const TypeInfo* type = c->Type();
@@ -37,7 +37,7 @@ GameObject& CloneNode(const GameObject& src, CloneContext& ctx, std::vector<Comp
         }
         Component& copy = go.AddComponent(Registry::Create(*type));
         if (!c->enabled()) copy.SetEnabled(false);
-        ctx.map[c] = &copy;
+        ctx.Add(c, &copy);
         pairs.push_back({c, &copy});
     }
     for (Transform* child : st.children()) {
@@ -49,11 +49,17 @@ GameObject& CloneNode(const GameObject& src, CloneContext& ctx, std::vector<Comp
 
 }  // namespace
 
-GameObject& Cloner::NewDetached(std::string name) { return *new GameObject(std::move(name)); }
+GameObject& Cloner::NewDetached(std::string name, size_t componentCapacity) {
+    return *new GameObject(std::move(name), componentCapacity);
+}
 
 GameObject& Cloner::CloneDetached(const GameObject& src, CloneContext& ctx) {
+    // The list of copied components is kept between clones (a field copy cannot clone
+    // again, but a nested call would simply find the spare list taken and make its own).
+    static std::vector<ComponentPair> spare;
     std::vector<ComponentPair> pairs;
-    pairs.reserve(src.components().size() * 4);
+    pairs.swap(spare);
+    pairs.clear();
     GameObject& root = CloneNode(src, ctx, pairs);
     for (auto& p : pairs) {
         const TypeInfo& type = *p.src->Type();
@@ -61,6 +67,8 @@ GameObject& Cloner::CloneDetached(const GameObject& src, CloneContext& ctx) {
         const void* from = type.self(const_cast<Component*>(p.src));
         type.ForEachField([&](const FieldBase& f) { f.Copy(dst, from, ctx); });
     }
+    pairs.clear();
+    if (pairs.capacity() > spare.capacity()) pairs.swap(spare);
     return root;
 }
 

@@ -19,8 +19,9 @@ class Cloner {
 public:
     // A detached copy (no scene, no hooks) of `src` and its subtree, with the same name.
     static GameObject& CloneDetached(const GameObject& src, CloneContext& ctx);
-    // A new detached object (for loaders).
-    static GameObject& NewDetached(std::string name);
+    // A new detached object (for loaders); room for `componentCapacity` components
+    // (the Transform included) is made at once.
+    static GameObject& NewDetached(std::string name, size_t componentCapacity = 1);
     // Places a detached tree: under `parent` (local values kept) or as a root of the
     // active scene, and runs its activation hooks.
     static void Place(GameObject& go, Transform* parent);

@@ -41,11 +41,6 @@ const MethodInfo* TypeInfo::FindMethod(std::string_view n) const {
     return nullptr;
 }
 
-void TypeInfo::ForEachField(const std::function<void(const FieldBase&)>& f) const {
-    if (base) base->ForEachField(f);
-    for (auto& fld : fields) f(*fld);
-}
-
 bool Registry::Add(std::unique_ptr<TypeInfo> info) {
     auto& s = State();
     if (s.byName.count(info->name)) {

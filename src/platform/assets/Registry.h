@@ -78,8 +78,12 @@ struct TypeInfo {
 
     const FieldBase* FindField(std::string_view n) const;
     const MethodInfo* FindMethod(std::string_view n) const;
-    // Fields of the bases first, then this type's own.
-    void ForEachField(const std::function<void(const FieldBase&)>& f) const;
+    // Fields of the bases first, then this type's own. A template, so that the callback is
+    // called directly (cloning visits every field of every cloned component).
+    template <class F> void ForEachField(F&& f) const {
+        if (base) base->ForEachField(f);
+        for (auto& fld : fields) f(*fld);
+    }
 };
 
 struct EnumInfo {

@@ -24,6 +24,53 @@ static constexpr double kWaitSlack = 1e-6;
 // Rounds of destroying a scene with hooks before the rest goes without them.
 static constexpr int kTeardownRounds = 8;
 
+namespace {
+// A list borrowed for the length of one call and given back emptied, with its capacity, to a
+// pool of spare lists. Activation and destruction copy the lists they walk (their hooks may
+// add components or children); hooks may also re-enter them (a hook that activates or
+// destroys other objects), so each call takes a list of its own. Once the pool has warmed up,
+// nothing is allocated.
+template <class T> class Scratch {
+public:
+    Scratch() {
+        auto& pool = Pool();
+        if (!pool.empty()) {
+            items_ = std::move(pool.back());
+            pool.pop_back();
+        }
+    }
+    explicit Scratch(const std::vector<T>& from) : Scratch() { items_.assign(from.begin(), from.end()); }
+    ~Scratch() {
+        items_.clear();
+        Pool().push_back(std::move(items_));
+    }
+    Scratch(const Scratch&) = delete;
+    Scratch& operator=(const Scratch&) = delete;
+    std::vector<T>& operator*() { return items_; }
+    std::vector<T>* operator->() { return &items_; }
+
+private:
+    // Never destroyed: an engine torn down during static destruction still finds it.
+    static std::vector<std::vector<T>>& Pool() {
+        static auto* pool = new std::vector<std::vector<T>>();
+        return *pool;
+    }
+    std::vector<T> items_;
+};
+
+// Moves `queue` out for processing while keeping the capacity of both buffers: `spare` is
+// the buffer from the previous round (empty), and becomes the new queue.
+template <class T> void TakeQueue(std::vector<T>& queue, std::vector<T>& spare, std::vector<T>& out) {
+    out.swap(spare);
+    out.clear();
+    out.swap(queue);
+}
+template <class T> void ReturnQueue(std::vector<T>& spare, std::vector<T>& used) {
+    used.clear();
+    if (used.capacity() > spare.capacity()) spare.swap(used);
+}
+}  // namespace
+
 Engine::Engine() : Engine(Settings{}) {}
 
 Engine::Engine(Settings settings) : settings_(settings) {
@@ -123,8 +170,9 @@ void Engine::Step(float unscaledDelta) {
 }
 
 void Engine::RunStarts() {
+    if (startQueue_.empty()) return;
     std::vector<std::pair<uint32_t, uint32_t>> queue;
-    queue.swap(startQueue_);
+    TakeQueue(startQueue_, startSpare_, queue);
     for (auto [slot, gen] : queue) {
         auto* c = static_cast<Component*>(Object::Resolve(slot, gen));
         if (!c) continue;  // destroyed since it was queued
@@ -140,6 +188,7 @@ void Engine::RunStarts() {
         c->startQueued_ = false;
         Guard(*c, "OnStart", [c] { c->OnStart(); });
     }
+    ReturnQueue(startSpare_, queue);
 }
 
 void Engine::RunUpdates(bool late) {
@@ -227,8 +276,8 @@ void Engine::OnComponentAdded(Component& c) {
 
 void Engine::Activate(GameObject& go) {
     go.activeInHierarchy_ = true;
-    std::vector<Component*> comps = go.components_;
-    for (Component* c : comps) {
+    Scratch<Component*> comps(go.components_);
+    for (Component* c : *comps) {
         if (!go.activeInHierarchy_) return;  // a hook switched the object off again
         if (c->isTransform_) continue;
         if (!c->created_) {
@@ -238,8 +287,9 @@ void Engine::Activate(GameObject& go) {
         }
         if (c->enabled_ && !c->enableState_ && go.activeInHierarchy_) EnableComponent(*c);
     }
-    std::vector<Transform*> kids = go.transform_->children();
-    for (Transform* t : kids) {
+    if (go.transform_->children().empty()) return;
+    Scratch<Transform*> kids(go.transform_->children());
+    for (Transform* t : *kids) {
         if (!go.activeInHierarchy_) return;
         GameObject& child = t->gameObject();
         if (child.activeSelf_ && !child.activeInHierarchy_ && t->parent() == go.transform_) Activate(child);
@@ -248,14 +298,15 @@ void Engine::Activate(GameObject& go) {
 
 void Engine::Deactivate(GameObject& go) {
     go.activeInHierarchy_ = false;
-    std::vector<Component*> comps = go.components_;
-    for (Component* c : comps) {
+    Scratch<Component*> comps(go.components_);
+    for (Component* c : *comps) {
         if (c->isTransform_) continue;
         if (c->enableState_) DisableComponent(*c);
         StopAllRoutines(*c);
     }
-    std::vector<Transform*> kids = go.transform_->children();
-    for (Transform* t : kids) {
+    if (go.transform_->children().empty()) return;
+    Scratch<Transform*> kids(go.transform_->children());
+    for (Transform* t : *kids) {
         GameObject& child = t->gameObject();
         if (child.activeInHierarchy_ && t->parent() == go.transform_) Deactivate(child);
     }
@@ -305,14 +356,15 @@ void Engine::QueueDestroy(Component& c) {
 
 void Engine::FlushDestroys() {
     while (!destroyObjects_.empty() || !destroyComponents_.empty()) {
-        auto comps = std::move(destroyComponents_);
-        destroyComponents_.clear();
+        std::vector<std::pair<uint32_t, uint32_t>> comps, objs;
+        TakeQueue(destroyComponents_, destroyComponentsSpare_, comps);
         for (auto [slot, gen] : comps)
             if (auto* c = static_cast<Component*>(Object::Resolve(slot, gen))) DestroyComponentNow(*c);
-        auto objs = std::move(destroyObjects_);
-        destroyObjects_.clear();
+        ReturnQueue(destroyComponentsSpare_, comps);
+        TakeQueue(destroyObjects_, destroyObjectsSpare_, objs);
         for (auto [slot, gen] : objs)
             if (auto* go = static_cast<GameObject*>(Object::Resolve(slot, gen))) DestroyNow(*go);
+        ReturnQueue(destroyObjectsSpare_, objs);
     }
 }
 
@@ -333,15 +385,17 @@ static void CollectTree(GameObject& go, std::vector<GameObject*>& out) {
 
 void Engine::DestroyNow(GameObject& go) {
     if (go.activeInHierarchy_) Deactivate(go);
-    std::vector<GameObject*> tree;
-    CollectTree(go, tree);
-    std::vector<std::pair<uint32_t, uint32_t>> handles;
-    for (GameObject* g : tree) handles.emplace_back(g->InstanceSlot(), g->InstanceGeneration());
-    for (auto [slot, gen] : handles) {
+    Scratch<std::pair<uint32_t, uint32_t>> handles;
+    {
+        Scratch<GameObject*> tree;
+        CollectTree(go, *tree);
+        for (GameObject* g : *tree) handles->emplace_back(g->InstanceSlot(), g->InstanceGeneration());
+    }
+    for (auto [slot, gen] : *handles) {
         auto* g = static_cast<GameObject*>(Object::Resolve(slot, gen));
         if (!g) continue;
-        std::vector<Component*> comps = g->components_;
-        for (Component* c : comps) {
+        Scratch<Component*> comps(g->components_);
+        for (Component* c : *comps) {
             if (c->isTransform_) continue;
             StopAllRoutines(*c);
             if (c->created_ && !c->destroyHookRan_) {

@@ -179,11 +179,14 @@ private:
     // Slot and generation of each component waiting for OnStart: one destroyed in the
     // meantime drops out by itself (no search through the queue on every destroy).
     std::vector<std::pair<uint32_t, uint32_t>> startQueue_;
+    std::vector<std::pair<uint32_t, uint32_t>> startSpare_;  // the other buffer, kept for its capacity
     bool liveDirty_ = false;
 
     // Slot and generation of each queued object: a queued child may go with its parent first.
     std::vector<std::pair<uint32_t, uint32_t>> destroyObjects_;
     std::vector<std::pair<uint32_t, uint32_t>> destroyComponents_;
+    std::vector<std::pair<uint32_t, uint32_t>> destroyObjectsSpare_;
+    std::vector<std::pair<uint32_t, uint32_t>> destroyComponentsSpare_;
 
     std::vector<std::unique_ptr<RoutineState>> routines_;
     uint64_t nextRoutineId_ = 1;

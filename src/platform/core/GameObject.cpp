@@ -14,7 +14,8 @@ const Transform* ParentOf(const Transform& t) { return t.parent(); }
 GameObject& OwnerOf(const Transform& t) { return t.gameObject(); }
 }  // namespace detail
 
-GameObject::GameObject(std::string n) : name(std::move(n)) {
+GameObject::GameObject(std::string n, size_t componentCapacity) : name(std::move(n)) {
+    components_.reserve(std::max<size_t>(componentCapacity, 1));
     auto t = std::make_unique<Transform>();
     t->gameObject_ = this;
     transform_ = t.get();

@@ -61,7 +61,7 @@ private:
     friend class Scene;
     friend class Object;
     friend class Cloner;
-    explicit GameObject(std::string n);
+    explicit GameObject(std::string n, size_t componentCapacity = 1);
 
     template <class T> void CollectInChildren(std::vector<T*>& out, bool includeInactive, bool firstOnly) const;
 

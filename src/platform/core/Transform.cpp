@@ -187,6 +187,7 @@ void Transform::SetSceneRecursive(Scene* scene) {
 void Transform::RemoveChild(Transform& child) {
     children_.erase(std::remove(children_.begin(), children_.end(), &child), children_.end());
     child.parent_ = nullptr;
+    ++parentChanges_;
 }
 
 void Transform::SetParent(Transform* newParent, bool keepWorld) {
@@ -213,6 +214,7 @@ void Transform::SetParent(Transform* newParent, bool keepWorld) {
     } else if (scene && engine) {
         engine->RemoveRoot(go);
     }
+    ++parentChanges_;
     if (newParent) {
         parent_ = newParent;
         newParent->children_.push_back(this);

@@ -73,6 +73,9 @@ public:
     // Counts every change of this transform's world placement (also through a parent);
     // systems that mirror transforms (physics) compare it with what they last saw.
     uint32_t worldVersion() const { return worldVersion_; }
+    // Counts every change of any transform's parent, so that systems that cache what lies
+    // above a transform (the body a collider belongs to) know when to look again.
+    static uint64_t ParentChanges() { return parentChanges_; }
 
 private:
     friend class GameObject;
@@ -95,6 +98,8 @@ private:
 
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
+
+    static inline uint64_t parentChanges_ = 0;
 };
 
 }  // namespace pb

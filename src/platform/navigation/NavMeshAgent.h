@@ -87,7 +87,15 @@ private:
     bool stopped_ = false;
     bool arrived_ = false;          // stood within the stopping distance; steering is off
     Vector3 arrivedAt_{};
-    float remaining_ = 0;
+    // Distance left along the route. While the agent is plainly farther from the end than
+    // the arrival distance, the step leaves it to be measured when it is asked for (measuring
+    // walks the route's corners): `remainingStale_` says so, until the route next changes.
+    mutable float remaining_ = 0;
+    mutable bool remainingStale_ = false;
+    void SetRemaining(float d) {
+        remaining_ = d;
+        remainingStale_ = false;
+    }
 
     Vector3 velocity_{};
     Vector3 meshPosition_{};        // last position written to the Transform (on the mesh)

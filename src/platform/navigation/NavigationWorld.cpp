@@ -274,12 +274,12 @@ struct NavigationWorld::Impl {
                 a.destination_ = dpoint;
                 a.destinationPoly_ = dref;
                 a.arrived_ = false;
-                a.remaining_ = Mathf::Infinity;
+                a.SetRemaining(Mathf::Infinity);
                 if (!a.stopped_) RequestMove(a);
             } else {
                 a.hasDestination_ = false;
                 a.arrived_ = false;
-                a.remaining_ = 0;
+                a.SetRemaining(0);
             }
         }
     }
@@ -293,10 +293,19 @@ struct NavigationWorld::Impl {
         if (!AddToCrowd(a, point)) return false;
         if (a.hasDestination_) {
             a.arrived_ = false;
-            a.remaining_ = Vector3::Distance(point, a.destination_);
+            a.SetRemaining(Vector3::Distance(point, a.destination_));
             if (!a.stopped_) RequestMove(a);
         }
         return true;
+    }
+
+    // The agent's remaining distance, measured now when the last step left it for later.
+    float Remaining(const NavMeshAgent& a) {
+        if (a.remainingStale_ && a.crowdIndex_ >= 0 && crowd) {
+            a.remaining_ = RemainingAlongCorridor(*crowd->getEditableAgent(a.crowdIndex_));
+            a.remainingStale_ = false;
+        }
+        return a.remaining_;
     }
 
     // Distance along the agent's corridor to its end.
@@ -327,7 +336,7 @@ struct NavigationWorld::Impl {
         }
         const bool walking = a.hasDestination_ && !a.stopped_ && !a.arrived_;
         float maxSpeed = a.speed;
-        if (walking && a.stoppingDistance > 0 && std::isfinite(a.remaining_)) {
+        if (walking && a.stoppingDistance > 0 && std::isfinite(Remaining(a))) {
             // Brake so that the walk ends, slowly, at the stopping distance.
             const float left = std::max(a.remaining_ - ArriveDistance(a) + 0.1f, 0.0f);
             const float brake = std::sqrt(2.0f * std::max(a.acceleration, 0.0f) * left);
@@ -350,14 +359,20 @@ struct NavigationWorld::Impl {
         if (a.hasDestination_ && !a.stopped_) {
             if (!a.arrived_) {
                 if (ag.targetState == DT_CROWDAGENT_TARGET_VALID) {
-                    a.remaining_ = RemainingAlongCorridor(ag);
-                    if (a.remaining_ <= ArriveDistance(a)) {
+                    // The route is never shorter than the straight line to its end: an agent
+                    // farther than that has not arrived, and the exact length can wait.
+                    if (Vector3::Distance(pos, ToVector(ag.corridor.getTarget())) > ArriveDistance(a)) {
+                        a.remainingStale_ = true;
+                    } else {
+                        a.SetRemaining(RemainingAlongCorridor(ag));
+                    }
+                    if (!a.remainingStale_ && a.remaining_ <= ArriveDistance(a)) {
                         a.arrived_ = true;
                         a.arrivedAt_ = pos;
                         HaltCrowdAgent(a.crowdIndex_);
                     }
                 } else if (ag.targetState == DT_CROWDAGENT_TARGET_FAILED) {
-                    a.remaining_ = Mathf::Infinity;
+                    a.SetRemaining(Mathf::Infinity);
                 }
             } else if (Vector3::Distance(pos, a.arrivedAt_) > ArriveDistance(a) + std::max(a.radius, 0.25f)) {
                 // Pushed away from where it stopped: walk back.
@@ -620,7 +635,7 @@ void NavigationWorld::RemoveAgent(NavMeshAgent& agent) {
     agent.world_ = nullptr;
     agent.hasDestination_ = false;
     agent.arrived_ = false;
-    agent.remaining_ = 0;
+    agent.SetRemaining(0);
 }
 
 bool NavigationWorld::SetAgentDestination(NavMeshAgent& a, Vector3 target) {
@@ -637,7 +652,7 @@ bool NavigationWorld::SetAgentDestination(NavMeshAgent& a, Vector3 target) {
     a.destinationPoly_ = ref;
     a.hasDestination_ = true;
     a.arrived_ = false;
-    a.remaining_ = Mathf::Infinity;
+    a.SetRemaining(Mathf::Infinity);
     if (!a.stopped_) m.RequestMove(a);
     return true;
 }
@@ -675,14 +690,14 @@ void NavigationWorld::ResetAgentPath(NavMeshAgent& a) {
     Impl& m = *impl_;
     a.hasDestination_ = false;
     a.arrived_ = false;
-    a.remaining_ = 0;
+    a.SetRemaining(0);
     if (a.crowdIndex_ >= 0 && m.crowd) m.crowd->resetMoveTarget(a.crowdIndex_);
 }
 
 float NavigationWorld::AgentRemainingDistance(const NavMeshAgent& a) const {
     if (!a.hasDestination_) return 0;
     if (AgentPathPending(a)) return Mathf::Infinity;
-    return a.remaining_;
+    return impl_->Remaining(a);
 }
 
 bool NavigationWorld::AgentPathPending(const NavMeshAgent& a) const {

@@ -20,6 +20,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <new>
 
 namespace pb {
 
@@ -45,6 +47,7 @@ struct ColliderProxy {
     std::unique_ptr<btCollisionShape> shape;
     std::unique_ptr<btTriangleMesh> mesh;
     Collider::Shape built;    // what the shape was built from
+    float spareKey[4] = {};   // the shape's own sizes (see Impl::TakeSpareShape)
     size_t builtVertices = 0, builtTriangles = 0;
     Vector3 builtScale{};
 };
@@ -84,6 +87,9 @@ struct Actor {
     bool movePosition = false, moveRotation = false;
     Vector3 moveTo{};
     Quaternion turnTo{};
+    // Transform::ParentChanges() and Impl::bodyChanges when the body this single collider
+    // moves with was last looked up: until either changes, moving it cannot change the answer.
+    uint64_t parentsSeen = ~0ull, bodiesSeen = ~0ull;
 
     btRigidBody* body() const { return static_cast<btRigidBody*>(object.get()); }
     bool isStatic() const { return kind == ActorKind::Static || (kind == ActorKind::Trigger && !rigidbody); }
@@ -223,6 +229,22 @@ struct PhysicsWorld::Impl {
     std::vector<ColliderProxy*> pending;
     std::vector<Actor*> dirty;
     uint32_t nextSerial = 1;
+    uint64_t bodyChanges = 0;  // bodies registered or unregistered so far
+
+    // Records of colliders and bodies that left the world, kept for the next ones that join:
+    // objects that come and go (thrown pillows, pooled objects switched off and on) then cost
+    // no allocation of records, Bullet collision objects or shapes of the same size.
+    static constexpr size_t kSpareLimit = 256;
+    std::vector<std::unique_ptr<Actor>> spareBodies;    // each with its btRigidBody
+    std::vector<std::unique_ptr<Actor>> spareSingles;   // each with its btCollisionObject
+    std::vector<std::unique_ptr<ColliderProxy>> spareProxies;
+    struct SpareShape {
+        Collider::Shape::Kind kind;
+        float key[4];  // what the shape was built from (half extents; radius and cylinder, axis)
+        std::unique_ptr<btCollisionShape> shape;
+    };
+    std::vector<SpareShape> spareShapes;
+    std::vector<ColliderProxy*> movedScratch;
 
     uint32_t layerMasks[32];
     Vector3 gravity{0, -9.81f, 0};
@@ -251,6 +273,7 @@ struct PhysicsWorld::Impl {
         ColliderProxy* leaver = nullptr;  // a trigger exit because this collider left the world
     };
     std::vector<Event> events;
+    std::vector<Event> enterScratch;
 
     Impl() {
         world.getPairCache()->setOverlapFilterCallback(&filter);
@@ -278,6 +301,8 @@ struct PhysicsWorld::Impl {
     ~Impl() {
         for (auto& a : actors) RemoveFromWorld(*a);
         actors.clear();
+        spareBodies.clear();
+        spareSingles.clear();
         if (gLayerMasks == layerMasks) {
             gLayerMasks = nullptr;
             gCompoundChildShapePairCallback = nullptr;
@@ -289,8 +314,17 @@ struct PhysicsWorld::Impl {
 
     // ------------------------------------------------------------------ actors
 
+    // A cleared record; one of a body keeps its btRigidBody, others their btCollisionObject,
+    // to be built again in place (see ReuseBody, ReuseObject).
     Actor& NewActor(ActorKind kind) {
-        auto a = std::make_unique<Actor>();
+        auto& spare = kind == ActorKind::Body ? spareBodies : spareSingles;
+        std::unique_ptr<Actor> a;
+        if (!spare.empty()) {
+            a = std::move(spare.back());
+            spare.pop_back();
+        } else {
+            a = std::make_unique<Actor>();
+        }
         a->kind = kind;
         a->slot = actors.size();
         actors.push_back(std::move(a));
@@ -306,7 +340,82 @@ struct PhysicsWorld::Impl {
             std::swap(actors[slot], actors.back());
             actors[slot]->slot = slot;
         }
+        std::unique_ptr<Actor> gone = std::move(actors.back());
         actors.pop_back();
+        auto& spare = gone->kind == ActorKind::Body ? spareBodies : spareSingles;
+        if (!gone->object || spare.size() >= kSpareLimit) return;
+        // Cleared for its next use; the Bullet object (out of the world now) and the parts
+        // list's room stay.
+        std::unique_ptr<btCollisionObject> object = std::move(gone->object);
+        std::vector<ColliderProxy*> parts = std::move(gone->parts);
+        parts.clear();
+        const ActorKind kind = gone->kind;
+        *gone = Actor{};
+        gone->kind = kind;
+        gone->object = std::move(object);
+        gone->parts = std::move(parts);
+        spare.push_back(std::move(gone));
+    }
+
+    // The actor's btRigidBody built afresh from `info`: in the memory of the one a spare
+    // record kept, or new.
+    static btRigidBody* ReuseBody(Actor& a, const btRigidBody::btRigidBodyConstructionInfo& info) {
+        if (a.object) {
+            auto* body = static_cast<btRigidBody*>(a.object.release());
+            body->~btRigidBody();
+            a.object.reset(new (body) btRigidBody(info));
+        } else {
+            a.object = std::make_unique<btRigidBody>(info);
+        }
+        return a.body();
+    }
+
+    static btCollisionObject* ReuseObject(Actor& a) {
+        if (a.object) {
+            btCollisionObject* obj = a.object.release();
+            obj->~btCollisionObject();
+            a.object.reset(new (obj) btCollisionObject());
+        } else {
+            a.object = std::make_unique<btCollisionObject>();
+        }
+        return a.object.get();
+    }
+
+    // A proxy record for a collider joining the world.
+    std::unique_ptr<ColliderProxy> NewProxy() {
+        if (spareProxies.empty()) return std::make_unique<ColliderProxy>();
+        std::unique_ptr<ColliderProxy> p = std::move(spareProxies.back());
+        spareProxies.pop_back();
+        return p;
+    }
+
+    // Retired records go once nothing in the world points at them: their shapes (meshes
+    // aside) and the records themselves are kept for reuse.
+    void ClearGraveyard() {
+        for (auto& p : graveyard) {
+            if (p->shape && !p->mesh && spareShapes.size() < kSpareLimit)
+                spareShapes.push_back({p->built.kind, {p->spareKey[0], p->spareKey[1], p->spareKey[2], p->spareKey[3]},
+                                       std::move(p->shape)});
+            if (spareProxies.size() < kSpareLimit) {
+                *p = ColliderProxy{};
+                spareProxies.push_back(std::move(p));
+            }
+        }
+        graveyard.clear();
+    }
+
+    // A kept shape built from exactly these values, or nullptr.
+    std::unique_ptr<btCollisionShape> TakeSpareShape(Collider::Shape::Kind kind, const float (&key)[4]) {
+        for (size_t i = spareShapes.size(); i-- > 0;) {
+            SpareShape& s = spareShapes[i];
+            if (s.kind != kind || s.key[0] != key[0] || s.key[1] != key[1] || s.key[2] != key[2] || s.key[3] != key[3])
+                continue;
+            std::unique_ptr<btCollisionShape> shape = std::move(s.shape);
+            if (i + 1 != spareShapes.size()) spareShapes[i] = std::move(spareShapes.back());
+            spareShapes.pop_back();
+            return shape;
+        }
+        return nullptr;
     }
 
     void MarkDirty(Actor& a) {
@@ -363,22 +472,28 @@ struct PhysicsWorld::Impl {
         Collider::Shape s = c.shape();
         Vector3 scale = c.transform().lossyScale();
         Vector3 sc = Abs(scale);
+        const Collider::Shape::Kind oldKind = p.built.kind;
         p.built = s;
         p.builtScale = scale;
         p.builtVertices = s.vertices ? s.vertices->size() : 0;
         p.builtTriangles = s.triangles ? s.triangles->size() : 0;
         std::unique_ptr<btCollisionShape> shape;
         std::unique_ptr<btTriangleMesh> mesh;
+        float key[4] = {};
         switch (s.kind) {
         case Collider::Shape::Kind::Box: {
             Vector3 half = Vector3::Scale(Abs(s.size), sc) * 0.5f;
             half = Vector3::Max(half, {kMinDimension, kMinDimension, kMinDimension});
-            shape = std::make_unique<btBoxShape>(ToBt(half));
+            key[0] = half.x, key[1] = half.y, key[2] = half.z;
+            shape = TakeSpareShape(s.kind, key);
+            if (!shape) shape = std::make_unique<btBoxShape>(ToBt(half));
             break;
         }
         case Collider::Shape::Kind::Sphere: {
-            float r = std::fabs(s.radius) * std::max({sc.x, sc.y, sc.z});
-            shape = std::make_unique<btSphereShape>(std::max(r, kMinDimension));
+            float r = std::max(std::fabs(s.radius) * std::max({sc.x, sc.y, sc.z}), kMinDimension);
+            key[0] = r;
+            shape = TakeSpareShape(s.kind, key);
+            if (!shape) shape = std::make_unique<btSphereShape>(r);
             break;
         }
         case Collider::Shape::Kind::Capsule: {
@@ -388,6 +503,9 @@ struct PhysicsWorld::Impl {
             float r = std::max(std::fabs(s.radius) * radialScale, kMinDimension);
             float h = std::fabs(s.height) * axisScale;
             float cylinder = std::max(0.0f, h - 2.0f * r);
+            key[0] = r, key[1] = cylinder, key[2] = static_cast<float>(axis);
+            shape = TakeSpareShape(s.kind, key);
+            if (shape) break;
             if (axis == 0)
                 shape = std::make_unique<btCapsuleShapeX>(r, cylinder);
             else if (axis == 1)
@@ -420,12 +538,15 @@ struct PhysicsWorld::Impl {
         // The old shape may still be referenced by a compound until it is rebuilt: keep it
         // alive in a retired proxy until the end of the sync.
         if (p.shape) {
-            auto retired = std::make_unique<ColliderProxy>();
+            auto retired = NewProxy();
             retired->alive = false;
+            retired->built.kind = oldKind;
+            std::copy(std::begin(p.spareKey), std::end(p.spareKey), retired->spareKey);
             retired->shape = std::move(p.shape);
             retired->mesh = std::move(p.mesh);
             graveyard.push_back(std::move(retired));
         }
+        std::copy(std::begin(key), std::end(key), p.spareKey);
         p.shape = std::move(shape);
         p.mesh = std::move(mesh);
         return p.shape != nullptr;
@@ -511,7 +632,7 @@ struct PhysicsWorld::Impl {
             a.owner = &c.gameObject();
         p.actor = &a;
         p.childIndex = -1;
-        auto obj = std::make_unique<btCollisionObject>();
+        btCollisionObject* obj = ReuseObject(a);
         obj->setCollisionShape(p.shape.get());
         obj->setUserPointer(&a);
         int flags = obj->getCollisionFlags();
@@ -522,7 +643,6 @@ struct PhysicsWorld::Impl {
         obj->forceActivationState(moving ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
         obj->setWorldTransform(SinglePose(p));
         a.version = c.transform().worldVersion();
-        a.object = std::move(obj);
         AddToWorld(a);
         world.updateSingleAabb(a.object.get());
     }
@@ -729,11 +849,21 @@ struct PhysicsWorld::Impl {
                 body->setCenterOfMassTransform(pose);
                 body->activate(true);
             }
-            if (a.inWorld) world.updateSingleAabb(body);
+            RefreshAabb(a, step);
         }
     }
 
-    void SyncSingle(Actor& a, std::vector<ColliderProxy*>& detach) {
+    // Brings the broadphase bounds of a moved object up to date. Before a step an active
+    // object needs none: the step itself refreshes the bounds of every active object before
+    // it looks for pairs. Queries between steps, and objects that sleep or never move
+    // (static geometry), need it at once.
+    void RefreshAabb(Actor& a, bool step) {
+        if (!a.inWorld) return;
+        if (step && a.object->isActive()) return;
+        world.updateSingleAabb(a.object.get());
+    }
+
+    void SyncSingle(Actor& a, bool step, std::vector<ColliderProxy*>& detach) {
         ColliderProxy& p = *a.parts[0];
         Collider& c = *p.collider;
         if (!p.character && c.isTrigger != p.trigger) {
@@ -751,14 +881,19 @@ struct PhysicsWorld::Impl {
         }
         const Transform& t = *a.follow;
         if (t.worldVersion() != a.version) {
-            if (!p.character && FindBody(c) != a.rigidbody && p.built.kind != Collider::Shape::Kind::Mesh) {
-                detach.push_back(&p);  // now under another body (or none)
-                return;
+            if (!p.character && p.built.kind != Collider::Shape::Kind::Mesh &&
+                (a.parentsSeen != Transform::ParentChanges() || a.bodiesSeen != bodyChanges)) {
+                if (FindBody(c) != a.rigidbody) {
+                    detach.push_back(&p);  // now under another body (or none)
+                    return;
+                }
+                a.parentsSeen = Transform::ParentChanges();
+                a.bodiesSeen = bodyChanges;
             }
             btTransform pose = SinglePose(p);
             a.version = t.worldVersion();
             a.object->setWorldTransform(pose);
-            if (a.inWorld) world.updateSingleAabb(a.object.get());
+            RefreshAabb(a, step);
         }
     }
 
@@ -772,7 +907,7 @@ struct PhysicsWorld::Impl {
             if (a.kind == ActorKind::Body)
                 SyncBody(a, step, detachScratch);
             else
-                SyncSingle(a, detachScratch);
+                SyncSingle(a, step, detachScratch);
         }
         for (ColliderProxy* p : detachScratch) {
             Detach(*p);
@@ -780,7 +915,7 @@ struct PhysicsWorld::Impl {
         }
         FlushPending();
         ProcessDirty();
-        if (!dispatching) graveyard.clear();  // nothing in the world points at a retired shape now
+        if (!dispatching) ClearGraveyard();  // nothing in the world points at a retired shape now
     }
 
     // Rebuilds the bodies whose parts changed and refreshes changed layer filters.
@@ -847,14 +982,16 @@ struct PhysicsWorld::Impl {
     }
 
     void DiffPairs() {
+        // Exits first, then the new contacts, each in the stable order of the pairs.
         events.clear();
+        enterScratch.clear();
         size_t i = 0, j = 0;
         while (i < pairs.size() || j < current.size()) {
             if (j == current.size() || (i < pairs.size() && pairs[i] < current[j])) {
                 if (pairs[i].trigger && pairs[i].announced) events.push_back({EventKind::TriggerExit, pairs[i]});
                 ++i;
             } else if (i == pairs.size() || current[j] < pairs[i]) {
-                events.push_back({current[j].trigger ? EventKind::TriggerEnter : EventKind::CollisionEnter, current[j]});
+                enterScratch.push_back({current[j].trigger ? EventKind::TriggerEnter : EventKind::CollisionEnter, current[j]});
                 ++j;
             } else {
                 current[j].announced = pairs[i].announced;
@@ -862,9 +999,8 @@ struct PhysicsWorld::Impl {
                 ++j;
             }
         }
+        events.insert(events.end(), enterScratch.begin(), enterScratch.end());
         pairs.swap(current);
-        // Exits first, then the new contacts, each in the stable order of the pairs.
-        std::stable_partition(events.begin(), events.end(), [](const Event& e) { return e.kind == EventKind::TriggerExit; });
     }
 
     Pair* FindPair(const Pair& p) {
@@ -997,7 +1133,7 @@ struct PhysicsWorld::Impl {
             // shapes they still point at go.
             FlushPending();
             ProcessDirty();
-            graveyard.clear();
+            ClearGraveyard();
         }
     }
 };
@@ -1096,7 +1232,7 @@ void PhysicsWorld::SetGravity(Vector3 g) {
 void PhysicsWorld::Register(Collider& c) {
     if (c.proxy_) return;
     Impl& m = *impl_;
-    auto p = std::make_unique<ColliderProxy>();
+    std::unique_ptr<ColliderProxy> p = m.NewProxy();
     p->collider = &c;
     p->serial = m.nextSerial++;
     p->character = dynamic_cast<CharacterController*>(&c) != nullptr;
@@ -1148,7 +1284,7 @@ void PhysicsWorld::Register(Rigidbody& rb) {
     a.version = rb.transform().worldVersion();
     a.motion.pose = pose;
     btRigidBody::btRigidBodyConstructionInfo info(std::max(rb.mass, 1e-4f), &a.motion, &m.emptyShape);
-    auto body = std::make_unique<btRigidBody>(info);
+    btRigidBody* body = Impl::ReuseBody(a, info);
     body->setUserPointer(&a);
     // Gravity is set per body (useGravity); small pillows need no gyroscopic terms.
     body->setFlags((body->getFlags() | BT_DISABLE_WORLD_GRAVITY) & ~BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY);
@@ -1156,7 +1292,6 @@ void PhysicsWorld::Register(Rigidbody& rb) {
     body->setInterpolationWorldTransform(pose);
     body->setDamping(0, 0);
     body->setSleepingThresholds(0.1f, 0.1f);
-    a.object = std::move(body);
     a.body()->forceActivationState(a.kinematic ? DISABLE_DEACTIVATION : ACTIVE_TAG);
     if (!a.kinematic) {
         a.body()->setLinearVelocity(ToBt(rb.velocity_));
@@ -1164,16 +1299,25 @@ void PhysicsWorld::Register(Rigidbody& rb) {
     }
     rb.actor_ = &a;
     m.bodies.push_back(&a);
+    ++m.bodyChanges;
     a.shapeDirty = true;
     m.MarkDirty(a);
-    // Colliders below that now belong to this body move over to it at the next sync.
-    for (Collider* c : rb.gameObject().GetComponentsInChildren<Collider>()) {
-        ColliderProxy* p = c->proxy_;
-        if (!p || p->character) continue;
-        if (FindBody(*c) != &rb) continue;
-        m.Detach(*p);
-        m.QueuePending(*p);
-    }
+    // Colliders below that now belong to this body move over to it at the next sync (the
+    // active part of the tree, walked in place: moving a proxy runs no hooks).
+    auto adopt = [&](auto& self, GameObject& go) -> void {
+        if (!go.activeInHierarchy()) return;
+        for (Component* comp : go.components()) {
+            auto* c = dynamic_cast<Collider*>(comp);
+            if (!c) continue;
+            ColliderProxy* p = c->proxy_;
+            if (!p || p->character) continue;
+            if (FindBody(*c) != &rb) continue;
+            m.Detach(*p);
+            m.QueuePending(*p);
+        }
+        for (Transform* child : go.transform().children()) self(self, child->gameObject());
+    };
+    adopt(adopt, rb.gameObject());
 }
 
 void PhysicsWorld::Unregister(Rigidbody& rb) {
@@ -1184,8 +1328,10 @@ void PhysicsWorld::Unregister(Rigidbody& rb) {
     rb.velocity_ = a->kinematic ? Vector3{} : ToPb(a->body()->getLinearVelocity());
     rb.angularVelocity_ = a->kinematic ? Vector3{} : ToPb(a->body()->getAngularVelocity());
     rb.actor_ = nullptr;
+    ++m.bodyChanges;
     // Its colliders find their new place (a body above, or static) at the next sync.
-    std::vector<ColliderProxy*> moved = a->parts;
+    std::vector<ColliderProxy*>& moved = m.movedScratch;
+    moved.assign(a->parts.begin(), a->parts.end());
     a->parts.clear();
     for (auto& other : m.actors)
         if (other.get() != a && (other->rigidbody == &rb || other->owner == &rb)) moved.push_back(other->parts[0]);
