@@ -4,6 +4,8 @@
 // fixed frame delta and writes the last frame as a PNG. A machine with no display runs
 // headless instead of opening a window nobody can see.
 #include "platform/assets/Assets.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/audio/sdl/SdlAudioBackend.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -126,6 +128,8 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "pillowbrawl: cannot draw: %s\n", e.what());
                 return 3;
             }
+            // Sound only with a window people can hear; headless runs and screenshots keep the silent back end.
+            if (!screenshot) AudioSystem::Get().SetBackend(SdlAudioBackend::Open());
         }
         if (!SceneManager::SceneExists(opt.scene)) {
             Log::Error("No scene named '{}' in {}", opt.scene, (Assets::Root() / "scenes").string());
