@@ -6,6 +6,7 @@
 #include "platform/assets/Assets.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/sdl/SdlAudioBackend.h"
+#include "platform/render/ui/UiOverlayPass.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -119,11 +120,15 @@ int main(int argc, char** argv) {
 
     int exitCode = 0;
     {
+        std::unique_ptr<UiOverlayPass> ui;  // the interface; goes after the back end, before the window
         Engine engine;
         if (window) {
             window->ApplyScreenSize();
             try {
-                RenderSystem::Get().SetBackend(std::make_unique<GlRenderBackend>());
+                auto backend = std::make_unique<GlRenderBackend>();
+                ui = std::make_unique<UiOverlayPass>();
+                backend->SetOverlayPass(ui.get());
+                RenderSystem::Get().SetBackend(std::move(backend));
             } catch (const std::exception& e) {
                 std::fprintf(stderr, "pillowbrawl: cannot draw: %s\n", e.what());
                 return 3;
