@@ -28,6 +28,8 @@ protected:
     static constexpr float kAmbient = 0.3f, kLight = 0.7f;
 
     GlTest() : EngineTest("../gl/fixtures") {}
+    // Drawing another assets folder (relative to the fixtures folder), such as the game's own.
+    explicit GlTest(const std::string& assets) : EngineTest(assets) {}
     ~GlTest() override {
         // The engine (and the GL back end in it) goes before the window and its context.
         engine.reset();
