@@ -5,13 +5,15 @@
 #include "platform/core/Transform.h"
 #include "platform/render/RenderSystem.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace pb {
 
 REGISTER_ENUM(CameraClearFlags, SolidColor, Depth, Nothing);
 REGISTER_COMPONENT(Camera, FIELD(fieldOfView), FIELD(nearClipPlane), FIELD(farClipPlane), FIELD(depth),
-                   FIELD(orthographic), FIELD(orthographicSize), FIELD(clearFlags), FIELD(backgroundColor));
+                   FIELD(orthographic), FIELD(orthographicSize), FIELD(clearFlags), FIELD(backgroundColor),
+                   FIELD(viewportOrigin), FIELD(viewportSize));
 
 namespace {
 constexpr float kMinFov = 0.01f, kMaxFov = 179.0f;
@@ -44,11 +46,33 @@ void Camera::OnDisable() {
 
 float Camera::aspect() const {
     Vector2 s = RenderSystem::Get().displaySize();
-    return s.y > 0 ? s.x / s.y : 1.0f;
+    float w = s.x * viewportSize.x, h = s.y * viewportSize.y;
+    return h > 0 && w > 0 ? w / h : 1.0f;
 }
 
-int Camera::pixelWidth() const { return static_cast<int>(RenderSystem::Get().displaySize().x); }
-int Camera::pixelHeight() const { return static_cast<int>(RenderSystem::Get().displaySize().y); }
+int Camera::pixelWidth() const {
+    int x, y, w, h;
+    PixelRect(x, y, w, h);
+    return w;
+}
+
+int Camera::pixelHeight() const {
+    int x, y, w, h;
+    PixelRect(x, y, w, h);
+    return h;
+}
+
+void Camera::PixelRect(int& x, int& y, int& width, int& height) const {
+    const Vector2 s = RenderSystem::Get().displaySize();
+    const float x0 = Mathf::Clamp(viewportOrigin.x, 0.0f, 1.0f) * s.x;
+    const float y0 = Mathf::Clamp(viewportOrigin.y, 0.0f, 1.0f) * s.y;
+    const float x1 = Mathf::Clamp(viewportOrigin.x + viewportSize.x, 0.0f, 1.0f) * s.x;
+    const float y1 = Mathf::Clamp(viewportOrigin.y + viewportSize.y, 0.0f, 1.0f) * s.y;
+    x = static_cast<int>(std::lround(x0));
+    y = static_cast<int>(std::lround(y0));
+    width = std::max(1, static_cast<int>(std::lround(x1)) - x);
+    height = std::max(1, static_cast<int>(std::lround(y1)) - y);
+}
 
 Vector2 Camera::HalfExtent() const {
     float a = aspect();
@@ -121,12 +145,15 @@ Vector3 Camera::ViewportToWorldPoint(Vector3 viewport) const {
 
 Vector3 Camera::ViewportToScreenPoint(Vector3 viewport) const {
     Vector2 s = RenderSystem::Get().displaySize();
-    return {viewport.x * s.x, viewport.y * s.y, viewport.z};
+    return {(viewportOrigin.x + viewport.x * viewportSize.x) * s.x, (viewportOrigin.y + viewport.y * viewportSize.y) * s.y,
+            viewport.z};
 }
 
 Vector3 Camera::ScreenToViewportPoint(Vector3 screen) const {
     Vector2 s = RenderSystem::Get().displaySize();
-    return {s.x > 0 ? screen.x / s.x : 0.0f, s.y > 0 ? screen.y / s.y : 0.0f, screen.z};
+    const float w = s.x * viewportSize.x, h = s.y * viewportSize.y;
+    return {w > 0 ? (screen.x - viewportOrigin.x * s.x) / w : 0.0f, h > 0 ? (screen.y - viewportOrigin.y * s.y) / h : 0.0f,
+            screen.z};
 }
 
 Vector3 Camera::WorldToScreenPoint(Vector3 world) const { return ViewportToScreenPoint(WorldToViewportPoint(world)); }

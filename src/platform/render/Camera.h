@@ -4,8 +4,10 @@
 // (depth in front of the camera is positive).
 //
 // Screen points are in pixels with the origin at the bottom left of the drawing surface;
-// viewport points run from (0, 0) at the bottom left to (1, 1) at the top right. In both,
-// z is the depth in world units in front of the camera. The surface is the Screen: the
+// viewport points run from (0, 0) at the bottom left to (1, 1) at the top right of the
+// camera's own part of the surface (`viewportOrigin`, `viewportSize`, as fractions of the
+// surface; the whole surface by default). In both, z is the depth in world units in front
+// of the camera. The surface is the Screen: the
 // window's, or the project's reference screen when there is no window. Touch positions
 // are in the same pixels, so ScreenPointToRay takes them as they come.
 //
@@ -37,16 +39,21 @@ public:
     float orthographicSize = 5.0f;  // half the view's height in world units (orthographic)
     CameraClearFlags clearFlags = CameraClearFlags::SolidColor;
     Color backgroundColor{0.19f, 0.30f, 0.47f, 1.0f};
+    Vector2 viewportOrigin{0.0f, 0.0f};  // lower-left corner, fraction of the surface
+    Vector2 viewportSize{1.0f, 1.0f};    // fraction of the surface
 
     static constexpr const char* kMainCameraTag = "MainCamera";
     static Camera* main();
     // Enabled cameras on active objects, in the order they were enabled.
     static const std::vector<Camera*>& allCameras();
 
-    // Width over height of the drawing surface.
+    // Width over height of the camera's part of the surface.
     float aspect() const;
     int pixelWidth() const;
     int pixelHeight() const;
+    // The camera's part of the surface in whole pixels: x, y of the lower-left corner, width,
+    // height (clamped to the surface; at least 1 x 1).
+    void PixelRect(int& x, int& y, int& width, int& height) const;
 
     // World to view space (the inverse of the camera's placement, scale ignored).
     Matrix4x4 worldToCameraMatrix() const;

@@ -1,6 +1,7 @@
 #include "platform/render/Mesh.h"
 
 #include "platform/assets/Assets.h"
+#include "platform/render/MeshShapes.h"
 
 #include <cmath>
 #include <map>
@@ -169,6 +170,10 @@ struct BuiltinShape {
 constexpr BuiltinShape kBuiltins[] = {
     {"cube", MakeCube},         {"sphere", MakeSphere}, {"capsule", MakeCapsule},
     {"cylinder", MakeCylinder}, {"plane", MakePlane},   {"quad", MakeQuad},
+    // The soft shapes the fighters and the arena are made of (MeshShapes.h).
+    {"roundedbox", MeshShapes::RoundedBox}, {"pillow", MeshShapes::Pillow}, {"ball", MeshShapes::Ball},
+    {"stub", MeshShapes::Stub},             {"torus", MeshShapes::Torus},   {"disc", MeshShapes::Disc},
+    {"checker", MeshShapes::Checker},
 };
 
 struct MeshCache {

@@ -10,6 +10,8 @@
 //   "cylinder"  diameter 1, height 2 along y, centred, with caps
 //   "plane"     10 x 10 in the xz plane, facing +y
 //   "quad"      1 x 1 in the xy plane, facing -z (towards a camera that looks along +z)
+// and the soft low-poly shapes of MeshShapes.h: "roundedbox", "pillow", "ball", "stub",
+// "torus", "disc", "checker".
 // Any other name is a mesh asset, the file meshes/<name>.json under the assets folder:
 //   { "vertices": [[x, y, z], ...], "triangles": [0, 1, 2, ...],
 //     "normals": [[x, y, z], ...], "uv": [[u, v], ...] }      (normals and uv optional)

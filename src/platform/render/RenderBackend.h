@@ -1,8 +1,8 @@
 #pragma once
 // The drawing side of the renderer. The render system hands a back end one frame at a time:
 // the cameras in drawing order with what each one sees, the lights and the particle
-// systems. The headless back end only records what it was given; the GL back end will
-// draw it.
+// systems and the blob shadows. The headless back end only records what it was given; the
+// GL back end (render/gl) draws it.
 #include "platform/core/Math.h"
 
 #include <cstdint>
@@ -10,6 +10,7 @@
 
 namespace pb {
 
+class BlobShadow;
 class Camera;
 class Light;
 class MeshRenderer;
@@ -20,6 +21,7 @@ struct RenderFrame {
     std::span<MeshRenderer* const> renderers;  // every enabled renderer on an active object
     std::span<Light* const> lights;        // enabled lights on active objects
     std::span<ParticleSystem* const> particleSystems;
+    std::span<BlobShadow* const> blobShadows;  // enabled, on active objects
     Vector2 displaySize;                    // pixels
 
     // Whether camera number `cameraIndex` (in `cameras`) sees the renderer. Only the first

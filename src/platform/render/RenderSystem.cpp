@@ -73,6 +73,14 @@ void RenderSystem::AddLight(Light& l) {
 
 void RenderSystem::RemoveLight(Light& l) { lights_.erase(std::remove(lights_.begin(), lights_.end(), &l), lights_.end()); }
 
+void RenderSystem::AddBlobShadow(BlobShadow& s) {
+    if (std::find(blobShadows_.begin(), blobShadows_.end(), &s) == blobShadows_.end()) blobShadows_.push_back(&s);
+}
+
+void RenderSystem::RemoveBlobShadow(BlobShadow& s) {
+    blobShadows_.erase(std::remove(blobShadows_.begin(), blobShadows_.end(), &s), blobShadows_.end());
+}
+
 void RenderSystem::UpdateVisibility() {
     // Cameras in drawing order (stable: equal depths keep their enabling order), each with
     // its view volume; bit i of a renderer's mask is camera i of this order.
@@ -111,6 +119,7 @@ void RenderSystem::Render() {
     frame.renderers = renderers_;
     frame.lights = lights_;
     frame.particleSystems = particles_;
+    frame.blobShadows = blobShadows_;
     frame.displaySize = displaySize();
     backend_->Render(frame);
 }

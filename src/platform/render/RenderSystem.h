@@ -1,7 +1,7 @@
 #pragma once
 // The engine module behind cameras, renderers, lights and particle systems. Components
 // join it when they are enabled on an active object and leave it when disabled, so
-// nothing of an inactive or destroyed object stays here.
+// nothing of an inactive or destroyed object stays here. Blob shadows join the same way.
 //
 // At the end of every frame (the engine's Visibility phase) it advances the particle
 // systems by the frame's scaled delta and works out which renderers each camera sees;
@@ -17,6 +17,7 @@
 
 namespace pb {
 
+class BlobShadow;
 class Camera;
 class Light;
 class MeshRenderer;
@@ -44,6 +45,7 @@ public:
     const std::vector<MeshRenderer*>& renderers() const { return renderers_; }
     const std::vector<ParticleSystem*>& particleSystems() const { return particles_; }
     const std::vector<Light*>& lights() const { return lights_; }
+    const std::vector<BlobShadow*>& blobShadows() const { return blobShadows_; }
 
     void AddCamera(Camera& c);
     void RemoveCamera(Camera& c);
@@ -53,6 +55,8 @@ public:
     void RemoveParticleSystem(ParticleSystem& p);
     void AddLight(Light& l);
     void RemoveLight(Light& l);
+    void AddBlobShadow(BlobShadow& s);
+    void RemoveBlobShadow(BlobShadow& s);
 
     // The visibility pass on its own (the engine runs it every frame).
     void UpdateVisibility();
@@ -66,6 +70,7 @@ private:
     std::vector<MeshRenderer*> renderers_;
     std::vector<ParticleSystem*> particles_;
     std::vector<Light*> lights_;
+    std::vector<BlobShadow*> blobShadows_;
     // Per frame, reused: cameras by depth and their view volumes.
     std::vector<Camera*> drawOrder_;
     std::vector<Frustum> frustums_;

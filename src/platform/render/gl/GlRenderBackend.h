@@ -1,0 +1,98 @@
+#pragma once
+// The drawing back end on GL ES 3.0 (through libepoxy). Needs a current GL context for its
+// whole life (the window host makes one): it is created, draws and is destroyed on the
+// thread and with the context that the window host made current.
+//
+// A frame, into the bound framebuffer (the window's), for each camera by depth:
+//   1. viewport and scissor to the camera's part of the surface; clear by its clear flags;
+//   2. the opaque mesh renderers that the visibility pass says this camera sees, lit by
+//      the first directional light plus the ambient colour: colour * (ambient + light *
+//      max(0, n . l)), with back faces culled and depth testing;
+//   3. blob shadows: soft dark discs flat on the ground, depth-tested, not depth-written;
+//   4. renderers whose material colour has alpha below 1, blended, not depth-written;
+//   5. particles as round soft billboards facing the camera, blended.
+// Then the overlay pass (the interface) on top of everything, over the whole surface.
+//
+// Meshes are uploaded once on first use and kept while anyone still holds the mesh.
+// Material textures are not drawn yet: every surface takes its material's colour.
+#include "platform/core/Math.h"
+#include "platform/render/RenderBackend.h"
+
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+namespace pb {
+
+class GlMesh;
+class GlProgram;
+class Mesh;
+class OverlayPass;
+
+class GlRenderBackend final : public RenderBackend {
+public:
+    struct Settings {
+        Color ambient{0.38f, 0.40f, 0.46f, 1.0f};  // light that reaches every surface
+        Color clearColor{0, 0, 0, 1};              // the surface under every camera, each frame
+    };
+
+    // Throws std::runtime_error when there is no current GL ES 3.0 (or GL 3.3) context, or
+    // a shader does not build.
+    GlRenderBackend();
+    explicit GlRenderBackend(Settings settings);
+    ~GlRenderBackend() override;
+
+    void Render(const RenderFrame& frame) override;
+
+    // Drawn on top of every camera each frame (not owned; nullptr: none).
+    void SetOverlayPass(OverlayPass* pass) { overlay_ = pass; }
+    Settings& settings() { return settings_; }
+
+    // What the last frame drew (for tests and statistics).
+    struct Stats {
+        int cameras = 0;
+        int meshDraws = 0;    // renderer draws, over all cameras
+        int blobShadows = 0;  // discs drawn, over all cameras
+        int particles = 0;    // billboards drawn, over all cameras
+    };
+    const Stats& lastStats() const { return stats_; }
+    int cachedMeshCount() const { return static_cast<int>(meshes_.size()); }
+
+private:
+    struct CachedMesh {
+        std::weak_ptr<const Mesh> source;
+        std::unique_ptr<GlMesh> gpu;
+    };
+    // One disc: centre and the two half-axes it spans, and its colour.
+    struct Disc {
+        float centre[3];
+        float axisU[3];
+        float axisV[3];
+        float color[4];
+    };
+
+    void DrawCamera(const RenderFrame& frame, size_t index);
+    void DrawRenderers(const RenderFrame& frame, size_t index, const Matrix4x4& viewProj, bool transparent);
+    void DrawDiscs(const Matrix4x4& viewProj, float softness);
+    const GlMesh* MeshFor(const std::shared_ptr<const Mesh>& mesh);
+    void PruneMeshes();
+
+    Settings settings_;
+    std::unique_ptr<GlProgram> lit_;
+    std::unique_ptr<GlProgram> disc_;
+    int litModel_ = -1, litViewProj_ = -1, litNormal_ = -1, litColor_ = -1, litAmbient_ = -1, litLightDir_ = -1,
+        litLightColor_ = -1;
+    int discViewProj_ = -1, discSoftness_ = -1;
+    unsigned discVao_ = 0, cornerVbo_ = 0, instanceVbo_ = 0;
+    size_t instanceCapacity_ = 0;  // discs the instance buffer holds
+
+    std::unordered_map<const Mesh*, CachedMesh> meshes_;
+    std::vector<Disc> discs_;  // per pass, reused
+    Vector3 lightDir_{0, 1, 0};
+    Color lightColor_{0, 0, 0, 1};
+    OverlayPass* overlay_ = nullptr;
+    Stats stats_;
+    int frames_ = 0;
+};
+
+}  // namespace pb

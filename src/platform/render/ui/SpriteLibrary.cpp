@@ -1,0 +1,184 @@
+#include "platform/render/ui/SpriteLibrary.h"
+
+#include "platform/assets/Assets.h"
+#include "platform/assets/Codec.h"
+#include "platform/core/Log.h"
+#include "platform/render/ui/EmojiRasterizer.h"
+
+#include <epoxy/gl.h>
+#include <stb_image.h>
+
+#include <cmath>
+#include <fstream>
+#include <iterator>
+
+namespace pb {
+namespace {
+
+constexpr std::string_view kEmojiPrefix = "emoji:";
+
+std::optional<char32_t> ParseHexCodepoint(std::string_view hex) {
+    if (hex.empty() || hex.size() > 6) return std::nullopt;
+    char32_t cp = 0;
+    for (char c : hex) {
+        int d = -1;
+        if (c >= '0' && c <= '9') d = c - '0';
+        else if (c >= 'a' && c <= 'f') d = c - 'a' + 10;
+        else if (c >= 'A' && c <= 'F') d = c - 'A' + 10;
+        if (d < 0) return std::nullopt;
+        cp = cp * 16 + static_cast<char32_t>(d);
+    }
+    if (cp == 0 || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return std::nullopt;
+    return cp;
+}
+
+// A bright, friendly colour of its own for each code point.
+Color DiscColour(char32_t cp) {
+    const float hue = std::fmod(static_cast<float>(cp) * 0.618034f, 1.0f) * 6.0f;
+    const float s = 0.7f, v = 1.0f;
+    const int sector = static_cast<int>(hue) % 6;
+    const float f = hue - std::floor(hue);
+    const float p = v * (1 - s), q = v * (1 - s * f), t = v * (1 - s * (1 - f));
+    switch (sector) {
+        case 0: return {v, t, p, 1};
+        case 1: return {q, v, p, 1};
+        case 2: return {p, v, t, 1};
+        case 3: return {p, q, v, 1};
+        case 4: return {t, p, v, 1};
+        default: return {v, p, q, 1};
+    }
+}
+
+}  // namespace
+
+SpriteLibrary::SpriteLibrary(std::filesystem::path emojiFont)
+    : emojiFont_(emojiFont.empty() ? std::filesystem::path(EmojiRasterizer::kDefaultFont) : std::move(emojiFont)) {
+    frames_.reserve(64);
+}
+
+SpriteLibrary::~SpriteLibrary() {
+    for (Page& p : pages_)
+        if (p.texture) glDeleteTextures(1, &p.texture);
+}
+
+std::optional<char32_t> SpriteLibrary::EmojiCodepoint(std::string_view name) {
+    if (name.substr(0, kEmojiPrefix.size()) != kEmojiPrefix) return std::nullopt;
+    return ParseHexCodepoint(name.substr(kEmojiPrefix.size()));
+}
+
+const SpriteLibrary::Frame& SpriteLibrary::Find(const std::string& name) {
+    if (name.empty()) return plain_;
+    auto it = frames_.find(name);
+    if (it != frames_.end()) return it->second;
+    return frames_.emplace(name, Resolve(name)).first->second;
+}
+
+void SpriteLibrary::LoadEmojiNames() {
+    emojiNamesLoaded_ = true;
+    const std::filesystem::path file = Assets::Root() / "sprites" / "emoji.json";
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec)) return;
+    try {
+        const Json j = Assets::ReadJson(file);
+        if (!j.is_object()) throw AssetError("expected an object of sprite name: code point");
+        for (auto& [key, value] : j.items()) {
+            std::optional<char32_t> cp = value.is_string() ? ParseHexCodepoint(value.get<std::string>()) : std::nullopt;
+            if (!cp) {
+                Log::Warning("UI: {}: '{}' is not a code point in hex", file.string(), key);
+                continue;
+            }
+            emojiNames_[key] = *cp;
+        }
+    } catch (const std::exception& e) {
+        Log::Warning("UI: {}: {}", file.string(), e.what());
+    }
+}
+
+SpriteLibrary::Frame SpriteLibrary::Resolve(const std::string& name) {
+    if (std::optional<char32_t> cp = EmojiCodepoint(name)) return EmojiFrame(*cp);
+    if (!emojiNamesLoaded_) LoadEmojiNames();
+    if (auto e = emojiNames_.find(name); e != emojiNames_.end()) return EmojiFrame(e->second);
+
+    if (!detail::IsValidAssetName(name)) {
+        Log::Warning("UI: '{}' is not a valid sprite name; drawn as a plain panel", name);
+        return plain_;
+    }
+    const std::filesystem::path file = Assets::Root() / "sprites" / (name + ".png");
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec)) return plain_;  // a plain panel by design
+    std::ifstream in(file, std::ios::binary);
+    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    int w = 0, h = 0, channels = 0;
+    stbi_uc* pixels = bytes.empty() ? nullptr
+                                    : stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels, 4);
+    if (!pixels) {
+        Log::Warning("UI: sprite '{}': {} is not a readable PNG ({})", name, file.string(),
+                     bytes.empty() ? "empty" : stbi_failure_reason());
+        return plain_;
+    }
+    Frame f = Upload(w, h, pixels);
+    stbi_image_free(pixels);
+    return f;
+}
+
+SpriteLibrary::Frame SpriteLibrary::EmojiFrame(char32_t codepoint) {
+    if (!emojiTried_) {
+        emojiTried_ = true;
+        emoji_ = std::make_unique<EmojiRasterizer>(emojiFont_);
+    }
+    std::vector<uint8_t> rgba;
+    int w = 0, h = 0;
+    if (emoji_->available() && emoji_->Render(codepoint, w, h, rgba)) return Upload(w, h, rgba.data());
+    if (!emojiLogged_) {
+        emojiLogged_ = true;
+        Log::Warning("UI: emoji sprites draw as coloured discs: {}",
+                     emoji_->available() ? fmt::format("the emoji font has no picture for U+{:04X}", static_cast<uint32_t>(codepoint))
+                                         : emoji_->whyUnavailable());
+    }
+    Frame f;
+    f.kind = Frame::Kind::Disc;
+    f.discColor = DiscColour(codepoint);
+    return f;
+}
+
+SpriteLibrary::Frame SpriteLibrary::Upload(int width, int height, const uint8_t* rgba) {
+    Page* page = nullptr;
+    int x = 0, y = 0;
+    for (Page& p : pages_)
+        if (p.packer.width() == kPageSize && p.packer.Place(width, height, x, y)) {
+            page = &p;
+            break;
+        }
+    if (!page) {
+        const bool own = width > kPageSize || height > kPageSize;
+        const int pw = own ? width : kPageSize, ph = own ? height : kPageSize;
+        Page p{0, AtlasPacker(pw, ph, 2)};
+        glGenTextures(1, &p.texture);
+        glBindTexture(GL_TEXTURE_2D, p.texture);
+        std::vector<uint8_t> clear(static_cast<size_t>(pw) * static_cast<size_t>(ph) * 4, 0);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, pw, ph, 0, GL_RGBA, GL_UNSIGNED_BYTE, clear.data());
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        p.packer.Place(width, height, x, y);
+        pages_.push_back(std::move(p));
+        page = &pages_.back();
+    }
+    glBindTexture(GL_TEXTURE_2D, page->texture);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    Frame f;
+    f.kind = Frame::Kind::Picture;
+    f.texture = page->texture;
+    const float pw = static_cast<float>(page->packer.width()), ph = static_cast<float>(page->packer.height());
+    // Half a texel in from the edges, so the picture's border never samples its neighbours.
+    f.u0 = (static_cast<float>(x) + 0.5f) / pw;
+    f.v0 = (static_cast<float>(y) + 0.5f) / ph;
+    f.u1 = (static_cast<float>(x + width) - 0.5f) / pw;
+    f.v1 = (static_cast<float>(y + height) - 0.5f) / ph;
+    f.width = width;
+    f.height = height;
+    return f;
+}
+
+}  // namespace pb

@@ -1,0 +1,427 @@
+#include "platform/render/ui/UiOverlayPass.h"
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Transform.h"
+#include "platform/render/gl/GlProgram.h"
+#include "platform/render/ui/FontFace.h"
+#include "platform/render/ui/GlyphAtlas.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/ComponentLookup.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <stdexcept>
+
+namespace pb {
+namespace {
+
+constexpr const char* kVertex = R"(#version 300 es
+layout(location = 0) in vec2 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec4 aParams;
+uniform vec2 uScreen;
+out vec2 vUv;
+out vec4 vColor;
+out vec4 vParams;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    vParams = aParams;
+    gl_Position = vec4(aPosition / uScreen * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+// Mode 0: a picture, tinted. Mode 1: a glyph's distance field, edge smoothed over about
+// one screen pixel. Mode 2: a rounded rectangle from its distance (uv: the offset from
+// its centre in pixels; params: half width, half height, corner radius).
+constexpr const char* kFragment = R"(#version 300 es
+precision mediump float;
+uniform sampler2D uSprite;
+uniform sampler2D uGlyphs;
+in vec2 vUv;
+in vec4 vColor;
+in vec4 vParams;
+out vec4 oColor;
+void main() {
+    if (vParams.x < 0.5) {
+        oColor = texture(uSprite, vUv) * vColor;
+    } else if (vParams.x < 1.5) {
+        float d = texture(uGlyphs, vUv).r;
+        float w = max(fwidth(d), 1.0 / 255.0);
+        float a = clamp((d - 0.502) / w + 0.5, 0.0, 1.0);
+        oColor = vec4(vColor.rgb, vColor.a * a);
+    } else {
+        highp vec2 q = abs(vUv) - vParams.yz + vParams.w;
+        highp float sd = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - vParams.w;
+        oColor = vec4(vColor.rgb, vColor.a * clamp(0.5 - sd, 0.0, 1.0));
+    }
+}
+)";
+
+constexpr float kPicture = 0, kGlyph = 1, kRounded = 2;
+
+uint8_t Byte(float v) { return static_cast<uint8_t>(std::lround(Mathf::Clamp01(v) * 255.0f)); }
+
+// Where a ray from `c` at `degrees` leaves the rectangle.
+Vector2 RayExit(const Rect& r, Vector2 c, float degrees) {
+    const float a = degrees * Mathf::Deg2Rad;
+    const float dx = std::cos(a), dy = std::sin(a);
+    float t = 1e30f;
+    constexpr float eps = 1e-6f;
+    if (dx > eps) t = std::min(t, (r.xMax() - c.x) / dx);
+    if (dx < -eps) t = std::min(t, (r.x - c.x) / dx);
+    if (dy > eps) t = std::min(t, (r.yMax() - c.y) / dy);
+    if (dy < -eps) t = std::min(t, (r.y - c.y) / dy);
+    if (t > 1e29f) t = 0;
+    return {c.x + dx * t, c.y + dy * t};
+}
+
+}  // namespace
+
+UiOverlayPass::UiOverlayPass() : UiOverlayPass(Settings{}) {}
+
+UiOverlayPass::UiOverlayPass(Settings settings)
+    : settings_(std::move(settings)), sprites_(settings_.emojiFont), fonts_(settings_.defaultFont) {
+    if (epoxy_gl_version() == 0) throw std::runtime_error("UI pass: no current GL context");
+    tint_.pressed = settings_.pressedTint;
+    tint_.disabled = settings_.disabledTint;
+    program_ = std::make_unique<GlProgram>("ui", kVertex, kFragment);
+    screenUniform_ = program_->Uniform("uScreen");
+    glUseProgram(program_->id());
+    glUniform1i(program_->Uniform("uSprite"), 0);
+    glUniform1i(program_->Uniform("uGlyphs"), 1);
+    glUseProgram(0);
+
+    glGenVertexArrays(1, &vao_);
+    glGenBuffers(1, &vbo_);
+    glGenBuffers(1, &ibo_);
+    glBindVertexArray(vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
+    const GLsizei stride = sizeof(Vertex);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(Vertex, x)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(Vertex, u)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<const void*>(offsetof(Vertex, r)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(Vertex, mode)));
+    glBindVertexArray(0);
+
+    // Bound for draw calls without a picture, so the sampler always has a texture.
+    const uint8_t white[4] = {255, 255, 255, 255};
+    glGenTextures(1, &white_);
+    glBindTexture(GL_TEXTURE_2D, white_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+
+    glyphs_ = std::make_unique<GlyphAtlas>();
+    vertices_.reserve(4096);
+    indices_.reserve(6144);
+    batches_.reserve(32);
+    canvases_.reserve(16);
+    stack_.reserve(256);
+    angles_.reserve(8);
+}
+
+UiOverlayPass::~UiOverlayPass() {
+    if (white_) glDeleteTextures(1, &white_);
+    if (ibo_) glDeleteBuffers(1, &ibo_);
+    if (vbo_) glDeleteBuffers(1, &vbo_);
+    if (vao_) glDeleteVertexArrays(1, &vao_);
+}
+
+void UiOverlayPass::Draw(Vector2 displaySize) {
+    stats_ = {};
+    vertices_.clear();
+    indices_.clear();
+    batches_.clear();
+    EventSystem* events = EventSystem::TryGet();  // every enabled canvas is listed there
+    if (!events || displaySize.x <= 0 || displaySize.y <= 0) return;
+    tint_.Update(*events);
+
+    canvases_.clear();
+    for (Canvas* c : events->canvases())
+        if (c->isActiveAndEnabled() && c->isRootCanvas()) canvases_.push_back(c);
+    std::sort(canvases_.begin(), canvases_.end(), [](const Canvas* a, const Canvas* b) {
+        if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
+        return a->EnableSerial() < b->EnableSerial();
+    });
+    for (Canvas* c : canvases_) DrawCanvas(*c);
+    stats_.canvases = static_cast<int>(canvases_.size());
+    Flush(displaySize);
+}
+
+void UiOverlayPass::DrawCanvas(Canvas& canvas) {
+    stack_.clear();
+    stack_.push_back(&canvas.transform());
+    while (!stack_.empty()) {
+        Transform* t = stack_.back();
+        stack_.pop_back();
+        GameObject& go = t->gameObject();
+        if (!go.activeInHierarchy()) continue;
+        // A canvas inside this one that is switched off hides everything below it.
+        if (t != &canvas.transform())
+            if (const Canvas* inner = detail::FindExact<Canvas>(go); inner && !inner->enabled()) continue;
+        for (Component* c : go.components())
+            if (auto* g = dynamic_cast<Graphic*>(c); g && g->isActiveAndEnabled()) DrawGraphic(*g);
+        const auto& children = t->children();
+        for (auto it = children.rbegin(); it != children.rend(); ++it) stack_.push_back(*it);
+    }
+}
+
+void UiOverlayPass::DrawGraphic(Graphic& graphic) {
+    const RectTransform* rt = graphic.rectTransform();
+    if (!rt) return;
+    const RectTransform::Placement placement = rt->ComputePlacement();
+    const Rect rect = RectTransform::ScreenRectOf(placement);
+    if (!(rect.width > 0 && rect.height > 0)) return;
+    const Color color = graphic.color * tint_.For(graphic);
+    if (color.a <= 0) return;
+    const float scale = std::abs(placement.scale.y);
+    const size_t before = indices_.size();
+    if (const auto* image = dynamic_cast<const Image*>(&graphic)) DrawImage(*image, rect, color, scale);
+    else if (const auto* text = dynamic_cast<const Text*>(&graphic)) DrawText(*text, rect, color, scale);
+    if (indices_.size() != before) ++stats_.graphics;
+}
+
+void UiOverlayPass::DrawImage(const Image& image, Rect rect, Color color, float scale) {
+    const SpriteLibrary::Frame& frame = sprites_.Find(image.sprite.name);
+    Shape s{};
+    s.color[0] = Byte(color.r);
+    s.color[1] = Byte(color.g);
+    s.color[2] = Byte(color.b);
+    s.color[3] = Byte(color.a);
+    switch (frame.kind) {
+        case SpriteLibrary::Frame::Kind::Picture:
+            if (image.preserveAspect && frame.width > 0 && frame.height > 0) {
+                const float aspect = static_cast<float>(frame.width) / static_cast<float>(frame.height);
+                if (rect.width > rect.height * aspect) {
+                    const float w = rect.height * aspect;
+                    rect = {rect.x + (rect.width - w) * 0.5f, rect.y, w, rect.height};
+                } else {
+                    const float h = rect.width / aspect;
+                    rect = {rect.x, rect.y + (rect.height - h) * 0.5f, rect.width, h};
+                }
+            }
+            s.mode = kPicture;
+            s.u0 = frame.u0;
+            s.v0 = frame.v0;
+            s.u1 = frame.u1;
+            s.v1 = frame.v1;
+            UseTexture(frame.texture);
+            break;
+        case SpriteLibrary::Frame::Kind::Disc: {
+            const float d = std::min(rect.width, rect.height);
+            rect = {rect.x + (rect.width - d) * 0.5f, rect.y + (rect.height - d) * 0.5f, d, d};
+            const Color c = frame.discColor * color;
+            s.color[0] = Byte(c.r);
+            s.color[1] = Byte(c.g);
+            s.color[2] = Byte(c.b);
+            s.mode = kRounded;
+            s.radius = d * 0.5f;
+            UseTexture(0);
+            break;
+        }
+        case SpriteLibrary::Frame::Kind::Plain:
+            s.mode = kRounded;
+            s.radius = std::min({settings_.panelCornerRadius * scale, rect.width * 0.5f, rect.height * 0.5f});
+            UseTexture(0);
+            break;
+    }
+    s.rect = rect;
+    if (image.type == Image::Type::Filled) DrawFilled(image, s);
+    else Quad(s, rect);
+}
+
+void UiOverlayPass::DrawFilled(const Image& image, const Shape& s) {
+    const float amount = image.GetFillAmount();
+    if (amount <= 0) return;
+    const Rect& r = s.rect;
+    const int origin = image.fillOrigin;
+    switch (image.fillMethod) {
+        case Image::FillMethod::Horizontal: {
+            const float w = r.width * amount;
+            Quad(s, {origin == 1 ? r.xMax() - w : r.x, r.y, w, r.height});
+            return;
+        }
+        case Image::FillMethod::Vertical: {
+            const float h = r.height * amount;
+            Quad(s, {r.x, origin == 1 ? r.yMax() - h : r.y, r.width, h});
+            return;
+        }
+        case Image::FillMethod::Radial90:
+        case Image::FillMethod::Radial180: {
+            // The centre and the lowest angle of the part of the turn inside the rectangle.
+            const bool quarter = image.fillMethod == Image::FillMethod::Radial90;
+            const float range = quarter ? 90.0f : 180.0f;
+            static constexpr float kLow[4] = {0, -90, 180, 90};
+            const int o = ((origin % 4) + 4) % 4;
+            Vector2 centre;
+            if (quarter) {
+                const Vector2 corners[4] = {{r.x, r.y}, {r.x, r.yMax()}, {r.xMax(), r.yMax()}, {r.xMax(), r.y}};
+                centre = corners[o];
+            } else {
+                const Vector2 edges[4] = {{r.center().x, r.y}, {r.x, r.center().y}, {r.center().x, r.yMax()}, {r.xMax(), r.center().y}};
+                centre = edges[o];
+            }
+            if (image.fillClockwise) Radial(s, centre, kLow[o] + range, -range * amount);
+            else Radial(s, centre, kLow[o], range * amount);
+            return;
+        }
+        case Image::FillMethod::Radial360: {
+            static constexpr float kStart[4] = {-90, 0, 90, 180};  // bottom, right, top, left
+            const float start = kStart[((origin % 4) + 4) % 4];
+            Radial(s, r.center(), start, (image.fillClockwise ? -360.0f : 360.0f) * amount);
+            return;
+        }
+    }
+}
+
+void UiOverlayPass::Radial(const Shape& s, Vector2 centre, float start, float sweep) {
+    const float span = std::abs(sweep), dir = sweep < 0 ? -1.0f : 1.0f;
+    if (span <= 0) return;
+    // Break the sweep at the rectangle's corners, so every piece ends on one edge.
+    angles_.clear();
+    angles_.push_back(0);
+    const Rect& r = s.rect;
+    const Vector2 corners[4] = {{r.x, r.y}, {r.x, r.yMax()}, {r.xMax(), r.yMax()}, {r.xMax(), r.y}};
+    for (Vector2 k : corners) {
+        const float dx = k.x - centre.x, dy = k.y - centre.y;
+        if (std::abs(dx) < 1e-4f && std::abs(dy) < 1e-4f) continue;
+        float t = std::fmod((std::atan2(dy, dx) * Mathf::Rad2Deg - start) * dir, 360.0f);
+        if (t < 0) t += 360.0f;
+        if (t > 1e-3f && t < span - 1e-3f) angles_.push_back(t);
+    }
+    std::sort(angles_.begin(), angles_.end());
+    angles_.push_back(span);
+    const uint32_t c = Put(s, centre.x, centre.y);
+    Vector2 p = RayExit(r, centre, start);
+    uint32_t prev = Put(s, p.x, p.y);
+    for (size_t i = 1; i < angles_.size(); ++i) {
+        p = RayExit(r, centre, start + dir * angles_[i]);
+        const uint32_t next = Put(s, p.x, p.y);
+        indices_.insert(indices_.end(), {c, prev, next});
+        prev = next;
+    }
+}
+
+void UiOverlayPass::DrawText(const Text& text, Rect rect, Color color, float scale) {
+    if (text.text.empty() || text.fontSize <= 0) return;
+    int fontId = 0;
+    const FontFace* font = fonts_.Find(text.font.name, fontId);
+    if (!font) return;
+    const float size = static_cast<float>(text.fontSize) * scale;
+    layout_.Layout(text.text, text.richText, *font, size, rect, text.alignment, color);
+    const float k = size / GlyphAtlas::kBaseSize;
+    Shape s{};
+    s.mode = kGlyph;
+    for (const TextLayout::Glyph& g : layout_.glyphs()) {
+        const GlyphAtlas::Entry& e = glyphs_->Get(fontId, *font, g.glyph);
+        if (!e.ink) continue;
+        s.color[0] = Byte(g.color.r);
+        s.color[1] = Byte(g.color.g);
+        s.color[2] = Byte(g.color.b);
+        s.color[3] = Byte(g.color.a);
+        const float x0 = g.x + e.xoff * k, top = g.y - e.yoff * k;
+        s.rect = {x0, top - e.height * k, e.width * k, e.height * k};
+        s.u0 = e.u0;
+        s.v0 = e.v0;
+        s.u1 = e.u1;
+        s.v1 = e.v1;
+        if (batches_.empty()) UseTexture(0);
+        Quad(s, s.rect);
+    }
+}
+
+void UiOverlayPass::UseTexture(unsigned texture) {
+    const uint32_t at = static_cast<uint32_t>(indices_.size());
+    if (!batches_.empty()) {
+        Batch& b = batches_.back();
+        if (texture == 0 || b.texture == texture) return;
+        if (b.texture == 0) {  // nothing in this call needed a picture yet
+            b.texture = texture;
+            return;
+        }
+        b.count = at - b.first;
+    }
+    batches_.push_back({texture, at, 0});
+}
+
+uint32_t UiOverlayPass::Put(const Shape& s, float x, float y) {
+    Vertex v{};
+    v.x = x;
+    v.y = y;
+    if (s.mode == kRounded) {
+        v.u = x - s.rect.center().x;
+        v.v = y - s.rect.center().y;
+        v.p0 = s.rect.width * 0.5f;
+        v.p1 = s.rect.height * 0.5f;
+        v.p2 = s.radius;
+    } else {
+        const float fx = (x - s.rect.x) / s.rect.width, fy = (s.rect.yMax() - y) / s.rect.height;
+        v.u = s.u0 + (s.u1 - s.u0) * fx;
+        v.v = s.v0 + (s.v1 - s.v0) * fy;
+    }
+    v.r = s.color[0];
+    v.g = s.color[1];
+    v.b = s.color[2];
+    v.a = s.color[3];
+    v.mode = s.mode;
+    vertices_.push_back(v);
+    return static_cast<uint32_t>(vertices_.size() - 1);
+}
+
+void UiOverlayPass::Quad(const Shape& s, Rect part) {
+    if (part.width <= 0 || part.height <= 0) return;
+    const uint32_t a = Put(s, part.x, part.y), b = Put(s, part.xMax(), part.y), c = Put(s, part.xMax(), part.yMax()),
+                   d = Put(s, part.x, part.yMax());
+    indices_.insert(indices_.end(), {a, b, c, a, c, d});
+}
+
+void UiOverlayPass::Flush(Vector2 displaySize) {
+    if (indices_.empty() || batches_.empty()) return;
+    batches_.back().count = static_cast<uint32_t>(indices_.size()) - batches_.back().first;
+
+    glUseProgram(program_->id());
+    glUniform2f(screenUniform_, displaySize.x, displaySize.y);
+    glBindVertexArray(vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    const size_t vbytes = vertices_.size() * sizeof(Vertex), ibytes = indices_.size() * sizeof(uint32_t);
+    if (vbytes > vboCapacity_) {
+        vboCapacity_ = vbytes * 2;
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vboCapacity_), nullptr, GL_STREAM_DRAW);
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vbytes), vertices_.data());
+    if (ibytes > iboCapacity_) {
+        iboCapacity_ = ibytes * 2;
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(iboCapacity_), nullptr, GL_STREAM_DRAW);
+    }
+    glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(ibytes), indices_.data());
+
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, glyphs_->texture());
+    glActiveTexture(GL_TEXTURE0);
+    for (const Batch& b : batches_) {
+        if (b.count == 0) continue;
+        glBindTexture(GL_TEXTURE_2D, b.texture ? b.texture : white_);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.count), GL_UNSIGNED_INT,
+                       reinterpret_cast<const void*>(static_cast<size_t>(b.first) * sizeof(uint32_t)));
+        ++stats_.drawCalls;
+    }
+    glBindVertexArray(0);
+    stats_.vertices = static_cast<int>(vertices_.size());
+}
+
+}  // namespace pb

@@ -1,0 +1,298 @@
+// The GL back end drawing real frames offscreen, checked pixel by pixel.
+#include "GlTest.h"
+
+#include "platform/render/BlobShadow.h"
+#include "platform/render/OverlayPass.h"
+#include "platform/render/ParticleSystem.h"
+
+#include <epoxy/gl.h>
+
+#include <vector>
+
+namespace pb::test {
+namespace {
+
+using Pixel = FrameCapture::Image::Pixel;
+
+const Color kSky{0.2f, 0.4f, 0.8f, 1};
+
+// Where a world point lands in the frame, in whole pixels.
+void PixelOf(const Camera& cam, Vector3 world, int& x, int& y) {
+    Vector3 s = cam.WorldToScreenPoint(world);
+    x = static_cast<int>(s.x);
+    y = static_cast<int>(s.y);
+}
+
+class GlRenderBackendTest : public GlTest {
+protected:
+    // Pixels of the middle row that are not the background.
+    static int CoveredWidth(const FrameCapture::Image& img, Color background) {
+        int n = 0;
+        for (int x = 0; x < img.width; ++x)
+            if (!Near(img.At(x, img.height / 2), background, 12)) ++n;
+        return n;
+    }
+};
+
+TEST_F(GlRenderBackendTest, LitCubeCoversTheCentreInItsColourAndTheCornersKeepTheClearColour) {
+    const Color colours[] = {{0.9f, 0.2f, 0.2f, 1}, {0.2f, 0.8f, 0.3f, 1}, {0.5f, 0.5f, 0.5f, 1}, {1, 0.85f, 0.1f, 1}};
+    Camera& cam = MakeCamera("Camera", {0, 0, -4}, kSky);
+    MakeLight({0, 0, 1});  // along the view: the cube's near face turns straight at it
+    MeshRenderer& cube = MakeShape("Cube", {0, 0, 0}, colours[0]);
+    for (Color c : colours) {
+        cube.sharedMaterial()->color = c;
+        FrameCapture::Image img = DrawFrame();
+        ASSERT_EQ(img.width, kWidth);
+        ASSERT_EQ(img.height, kHeight);
+        for (auto [x, y] : {std::pair{kWidth / 2, kHeight / 2}, {kWidth / 2 - 4, kHeight / 2 + 4}, {kWidth / 2 + 4, kHeight / 2 - 4}})
+            EXPECT_TRUE(Near(img.At(x, y), c)) << "at " << x << "," << y << ": " << Describe(img.At(x, y));
+        for (auto [x, y] : {std::pair{0, 0}, {kWidth - 1, 0}, {0, kHeight - 1}, {kWidth - 1, kHeight - 1}})
+            EXPECT_TRUE(Near(img.At(x, y), kSky, 2)) << "corner " << x << "," << y << ": " << Describe(img.At(x, y));
+    }
+    EXPECT_EQ(gl->lastStats().meshDraws, 1);
+    (void)cam;
+}
+
+TEST_F(GlRenderBackendTest, ShadingFollowsTheLight) {
+    // The camera sees the cube's -z face (normal towards the camera).
+    struct Case {
+        const char* what;
+        bool light;
+        Vector3 shining;   // direction the light shines along
+        float expected;    // brightness of the face, times the material colour
+    };
+    const float oblique = kAmbient + kLight * std::cos(60 * Mathf::Deg2Rad);
+    const Case cases[] = {
+        {"straight at the face", true, {0, 0, 1}, 1.0f},
+        {"at 60 degrees to the face's normal", true, {std::sin(60 * Mathf::Deg2Rad), 0, std::cos(60 * Mathf::Deg2Rad)}, oblique},
+        {"across the face", true, {1, 0, 0}, kAmbient},
+        {"from behind the cube", true, {0, 0, -1}, kAmbient},
+        {"no light at all", false, {}, kAmbient},
+    };
+    const Color material{0.8f, 0.8f, 0.8f, 1};
+    for (const Case& c : cases) {
+        engine.reset();
+        engine = std::make_unique<Engine>();
+        window->ApplyScreenSize();
+        GlRenderBackend::Settings settings;
+        settings.ambient = {kAmbient, kAmbient, kAmbient, 1};
+        RenderSystem::Get().SetBackend(std::make_unique<GlRenderBackend>(settings));
+        MakeCamera("Camera", {0, 0, -4}, kSky);
+        if (c.light) MakeLight(c.shining);
+        MakeShape("Cube", {0, 0, 0}, material);
+        FrameCapture::Image img = DrawFrame();
+        const Pixel p = img.At(kWidth / 2, kHeight / 2);
+        EXPECT_TRUE(Near(p, material * c.expected)) << c.what << ": " << Describe(p) << ", expected "
+                                                   << std::lround(0.8f * c.expected * 255);
+    }
+}
+
+TEST_F(GlRenderBackendTest, CameraWithHigherDepthDrawsOnTop) {
+    const Color kGround{0.9f, 0.9f, 0.2f, 1}, kTop{0.1f, 0.7f, 0.3f, 1};
+    const Color red{0.9f, 0.1f, 0.1f, 1}, blue{0.1f, 0.1f, 0.9f, 1};
+    MakeLight({0, 0, 1});
+    // Two cubes far apart, one in front of each camera.
+    MakeShape("Red", {0, 0, 0}, red);
+    MakeShape("Blue", {100, 0, 0}, blue);
+    // Made in the opposite order of their depths: the order of drawing is by depth alone.
+    Camera& top = MakeCamera("Top", {100, 0, -4}, kTop, 5);
+    Camera& under = MakeCamera("Under", {0, 0, -4}, kGround, -1);
+
+    struct Case {
+        const char* what;
+        CameraClearFlags topClear;
+        Vector2 topOrigin, topSize;
+        Color centre, corner;         // at the centre, and at the bottom-left corner
+        Color leftMiddle;             // at the middle of the left edge
+    };
+    const Case cases[] = {
+        {"top clears everything", CameraClearFlags::SolidColor, {0, 0}, {1, 1}, blue, kTop, kTop},
+        {"top clears depth only: its cube over the other's background", CameraClearFlags::Depth, {0, 0}, {1, 1}, blue,
+         kGround, kGround},
+        {"top keeps to the right half", CameraClearFlags::SolidColor, {0.5f, 0}, {0.5f, 1}, blue, kGround, red},
+    };
+    for (const Case& c : cases) {
+        top.clearFlags = c.topClear;
+        top.viewportOrigin = c.topOrigin;
+        top.viewportSize = c.topSize;
+        // The right-half case: the bottom cube at the left edge's middle, the top camera's
+        // cube in the middle of its own half.
+        under.transform().SetPosition(c.topSize.x < 1 ? Vector3{0.8f, 0, -4} : Vector3{0, 0, -4});
+        FrameCapture::Image img = DrawFrame();
+        const int cx = static_cast<int>((c.topOrigin.x + 0.5f * c.topSize.x) * kWidth);
+        EXPECT_TRUE(Near(img.At(cx, kHeight / 2), c.centre)) << c.what << ": centre " << Describe(img.At(cx, kHeight / 2));
+        EXPECT_TRUE(Near(img.At(0, 0), c.corner, 2)) << c.what << ": corner " << Describe(img.At(0, 0));
+        EXPECT_TRUE(Near(img.At(2, kHeight / 2), c.leftMiddle)) << c.what << ": left " << Describe(img.At(2, kHeight / 2));
+    }
+    EXPECT_EQ(gl->lastStats().cameras, 2);
+}
+
+TEST_F(GlRenderBackendTest, DrawsOnlyWhatTheVisibilityPassSaw) {
+    // The pass runs with the cube out of view; the cube then moves into view before the
+    // frame is drawn. Drawing has to follow the pass, not the cube's new place.
+    MakeCamera("Camera", {0, 0, -4}, kSky);
+    MakeLight({0, 0, 1});
+    MeshRenderer& cube = MakeShape("Cube", {0, 0, -20}, {0.9f, 0.1f, 0.1f, 1});
+    RenderSystem& rs = RenderSystem::Get();
+
+    for (bool passAfterMove : {false, true}) {
+        cube.transform().SetPosition({0, 0, -20});
+        rs.UpdateVisibility();
+        ASSERT_FALSE(cube.isVisible());
+        cube.transform().SetPosition({0, 0, 0});
+        if (passAfterMove) rs.UpdateVisibility();
+        rs.Render();
+        FrameCapture::Image img = FrameCapture::Read(kWidth, kHeight);
+        int covered = 0;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x)
+                if (!Near(img.At(x, y), kSky, 2)) ++covered;
+        if (passAfterMove)
+            EXPECT_GT(covered, 100) << "seen by the pass: drawn";
+        else
+            EXPECT_EQ(covered, 0) << "culled by the pass: no pixel of it";
+        EXPECT_EQ(gl->lastStats().meshDraws, passAfterMove ? 1 : 0);
+    }
+}
+
+TEST_F(GlRenderBackendTest, FieldOfViewSetsTheSizeOnScreen) {
+    Camera& cam = MakeCamera("Camera", {0, 0, -4}, kSky);
+    MakeLight({0, 0, 1});
+    MakeShape("Cube", {0, 0, 0}, {0.9f, 0.1f, 0.1f, 1});
+    int previous = kWidth + 1;
+    for (float fov : {30.0f, 45.0f, 60.0f, 90.0f}) {
+        cam.fieldOfView = fov;
+        FrameCapture::Image img = DrawFrame();
+        const int width = CoveredWidth(img, kSky);
+        // The near face's edges as the camera projects them.
+        int x0, x1, y;
+        PixelOf(cam, {-0.5f, 0, -0.5f}, x0, y);
+        PixelOf(cam, {0.5f, 0, -0.5f}, x1, y);
+        EXPECT_NEAR(width, x1 - x0, 2) << "field of view " << fov;
+        EXPECT_LT(width, previous) << "a wider view shows the cube smaller (" << fov << ")";
+        previous = width;
+    }
+}
+
+TEST_F(GlRenderBackendTest, BlobShadowDarkensTheGroundUnderACharacterOnly) {
+    const Color ground{0.6f, 0.8f, 0.6f, 1};
+    // Looking down at the floor from above, at an angle.
+    Camera& cam = MakeCamera("Camera", {0, 6, -6}, kSky);
+    cam.transform().SetEulerAngles({45, 0, 0});
+    MakeLight({0, -1, 1});
+    MeshRenderer& floor = MakeShape("Floor", {0, 0, 0}, ground, "plane");
+    (void)floor;
+    GameObject& hero = GameObject::Create("Hero");
+    BlobShadow& blob = hero.AddComponent<BlobShadow>();
+    blob.radius = 1.0f;
+    blob.opacity = 0.5f;
+
+    struct Case {
+        const char* what;
+        float height;  // of the character above the floor
+        bool enabled;
+        bool darker;
+    };
+    const Case cases[] = {
+        {"standing on the floor", 0.0f, true, true},
+        {"jumping, still low", 1.0f, true, true},
+        {"above the fade height", 5.0f, true, false},
+        {"shadow disabled", 0.0f, false, false},
+    };
+    int ux, uy, fx, fy;
+    PixelOf(cam, {0, 0, 0}, ux, uy);   // under the character
+    PixelOf(cam, {0, 0, 2.5f}, fx, fy);  // bare floor, further back
+    for (const Case& c : cases) {
+        hero.transform().SetPosition({0, c.height, 0});
+        blob.SetEnabled(c.enabled);
+        FrameCapture::Image img = DrawFrame();
+        const Pixel under = img.At(ux, uy), bare = img.At(fx, fy);
+        if (c.darker) {
+            EXPECT_LT(under.g + 20, bare.g) << c.what << ": " << Describe(under) << " vs " << Describe(bare);
+        } else {
+            EXPECT_NEAR(under.g, bare.g, 3) << c.what << ": " << Describe(under) << " vs " << Describe(bare);
+        }
+        EXPECT_EQ(gl->lastStats().blobShadows, c.darker ? 1 : 0) << c.what;
+    }
+}
+
+TEST_F(GlRenderBackendTest, ParticlesAreRoundBillboardsFacingTheCamera) {
+    // One large still particle in front of cameras that look at it from different sides:
+    // a billboard covers the same round patch from every side, a flat quad would not.
+    const Vector3 views[] = {{0, 0, -4}, {4, 0, 0}, {0, 4, 0.001f}};
+    GameObject& fx = GameObject::Create("Puff");
+    ParticleSystem& ps = fx.AddComponent<ParticleSystem>();
+    ps.main.playOnAwake = false;
+    ps.main.startSpeed = 0;
+    ps.main.startSize = 1.0f;
+    ps.main.startLifetime = 100;
+    ps.main.startColor = {1, 1, 1, 1};
+    ps.shape.radius = 0;
+    ps.emission.rateOverTime = 0;
+    ps.Emit(1);
+    Camera& cam = MakeCamera("Camera", views[0], kSky);
+    for (Vector3 v : views) {
+        cam.transform().SetPosition(v);
+        cam.transform().LookAt(Vector3{0, 0, 0});
+        FrameCapture::Image img = DrawFrame();
+        ASSERT_EQ(gl->lastStats().particles, 1);
+        EXPECT_TRUE(Near(img.At(kWidth / 2, kHeight / 2), Color::white())) << "centre " << Describe(img.At(kWidth / 2, kHeight / 2));
+        // Round: covered straight across its middle, not at the corner of its square.
+        int x, y, rx, ry;
+        PixelOf(cam, {0, 0, 0}, x, y);
+        PixelOf(cam, cam.transform().right() * 0.3f, rx, ry);
+        EXPECT_TRUE(Near(img.At(rx, ry), Color::white(), 30)) << "0.3 to the right: " << Describe(img.At(rx, ry));
+        PixelOf(cam, (cam.transform().right() + cam.transform().up()) * 0.45f, rx, ry);
+        EXPECT_TRUE(Near(img.At(rx, ry), kSky, 2)) << "the square's corner: " << Describe(img.At(rx, ry));
+    }
+}
+
+// Paints a square in the bottom-left corner of the surface, as the interface would.
+class CornerOverlay final : public OverlayPass {
+public:
+    void Draw(Vector2 size) override {
+        ++calls;
+        lastSize = size;
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(0, 0, 10, 10);
+        glClearColor(1, 0, 1, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glDisable(GL_SCISSOR_TEST);
+    }
+    int calls = 0;
+    Vector2 lastSize{};
+};
+
+TEST_F(GlRenderBackendTest, OverlayPassDrawsOverEveryCamera) {
+    MakeCamera("Low", {0, 0, -4}, kSky, 0);
+    Camera& high = MakeCamera("High", {0, 0, -4}, {0.1f, 0.7f, 0.3f, 1}, 3);
+    CornerOverlay overlay;
+    gl->SetOverlayPass(&overlay);
+    FrameCapture::Image img = DrawFrame();
+    EXPECT_EQ(overlay.calls, 1);
+    EXPECT_EQ(overlay.lastSize.x, kWidth);
+    EXPECT_EQ(overlay.lastSize.y, kHeight);
+    EXPECT_TRUE(Near(img.At(3, 3), {1, 0, 1, 1}, 1)) << Describe(img.At(3, 3));
+    EXPECT_TRUE(Near(img.At(30, 30), high.backgroundColor, 2)) << Describe(img.At(30, 30));
+    gl->SetOverlayPass(nullptr);
+    img = DrawFrame();
+    EXPECT_EQ(overlay.calls, 1);
+    EXPECT_TRUE(Near(img.At(3, 3), high.backgroundColor, 2)) << Describe(img.At(3, 3));
+}
+
+TEST_F(GlRenderBackendTest, MeshWithoutNormalsIsLitFlat) {
+    // A square facing the camera, made without normals: its faces get their own.
+    Mesh m;
+    m.name = "BareSquare";
+    m.vertices = {{-1, -1, 0}, {-1, 1, 0}, {1, 1, 0}, {1, -1, 0}};
+    m.triangles = {0, 1, 2, 0, 2, 3};
+    MakeCamera("Camera", {0, 0, -4}, kSky);
+    MakeLight({0, 0, 1});
+    MeshRenderer& r = MakeShape("Square", {0, 0, 0}, {0.2f, 0.6f, 0.9f, 1});
+    r.mesh = Mesh::Create(m);
+    FrameCapture::Image img = DrawFrame();
+    EXPECT_TRUE(Near(img.At(kWidth / 2, kHeight / 2), {0.2f, 0.6f, 0.9f, 1})) << Describe(img.At(kWidth / 2, kHeight / 2));
+}
+
+}  // namespace
+}  // namespace pb::test
