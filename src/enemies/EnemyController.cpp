@@ -115,7 +115,18 @@ void EnemyController::UpdateActive() {
 }
 
 void EnemyController::MovementDecision() {
-    StartRoutine(FreeMove());
+    // The one-second hold. While the wander timer is alive (it resumes every frame) the
+    // hold is counted down in its steps, exactly as a FreeMove routine started here would
+    // be: this first step now, the rest from the next frame's routine phase on. That spares
+    // a routine (two heap blocks) per decision and bot. A bot whose timer was stopped gets
+    // the routine itself.
+    if (moveTaimerFrame >= Time::frameCount() - 1) {
+        canFreeMove = false;
+        freeMoveLeft = 1.0f - Time::deltaTime();
+        freeMoveFrame = Time::frameCount();
+    } else {
+        StartRoutine(FreeMove());
+    }
     const Vector3 target = player->transform().position();
     const float d = Vector3::Distance(transform().position(), target);
     // A small random addend blurs the border, so a bot standing right on it does not
@@ -149,6 +160,15 @@ void EnemyController::HideHpBar() {
 
 void EnemyController::EndTutor() { StartRoutine(WaitEndTutor()); }
 
+void EnemyController::StepFreeMoveHold() {
+    // One resumption of the hold loop of FreeMove (not in the frame it began).
+    if (canFreeMove || freeMoveFrame == Time::frameCount()) return;
+    if (freeMoveLeft > 0)
+        freeMoveLeft -= Time::deltaTime();
+    else
+        canFreeMove = true;
+}
+
 Routine EnemyController::FreeMove() {
     canFreeMove = false;
     float t = 1.0f;
@@ -162,6 +182,7 @@ Routine EnemyController::FreeMove() {
 Routine EnemyController::MoveTaimer() {
     // A new wander point every 1.4 to 2 s for the bot's whole active life; each round is
     // what a freshly started timer would do, so one routine loops instead of restarting.
+    moveTaimerFrame = Time::frameCount();
     for (;;) {
         const float angle = Random::Range(0.0f, 360.0f) * (Mathf::PI / 180.0f);
         const Vector3 p = transform().position();
@@ -171,6 +192,8 @@ Routine EnemyController::MoveTaimer() {
         while (timer < Random::Range(1.4f, 2.0f)) {
             timer += Time::deltaTime();
             co_await NextFrame();
+            moveTaimerFrame = Time::frameCount();
+            StepFreeMoveHold();
         }
     }
 }

@@ -115,11 +115,17 @@ private:
     void UpdateActive();
     void MovementDecision();
 
+    void StepFreeMoveHold();
+
     Routine FreeMove();
     Routine MoveTaimer();
     Routine WaitEndTutor();
     Routine DisableThrow();
     Routine Attack();
+
+    float freeMoveLeft = 0;                // seconds of the one-second hold still to count
+    int freeMoveFrame = -1;                // frame the hold began in
+    int moveTaimerFrame = -2;              // last frame the wander timer stepped
 };
 
 }  // namespace pb

@@ -121,9 +121,13 @@ template <class T> void GameObject::CollectInChildren(std::vector<T*>& out, bool
 }
 
 template <class T> T* GameObject::GetComponentInChildren(bool includeInactive) const {
-    std::vector<T*> out;
-    CollectInChildren(out, includeInactive, true);
-    return out.empty() ? nullptr : out.front();
+    // The same walk as CollectInChildren with firstOnly, without a vector: game code calls
+    // this every frame, and a frame should not allocate.
+    if (!includeInactive && !activeInHierarchy_) return nullptr;
+    if (T* t = GetComponent<T>()) return t;
+    for (Transform* child : detail::ChildrenOf(*transform_))
+        if (T* t = detail::OwnerOf(*child).GetComponentInChildren<T>(includeInactive)) return t;
+    return nullptr;
 }
 
 template <class T> std::vector<T*> GameObject::GetComponentsInChildren(bool includeInactive) const {
