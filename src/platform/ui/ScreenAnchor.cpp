@@ -1,0 +1,59 @@
+#include "platform/ui/ScreenAnchor.h"
+
+#include "platform/assets/Registry.h"
+#include "platform/core/GameObject.h"
+#include "platform/render/Camera.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/ScreenAnchorLayout.h"
+
+namespace pb {
+
+void ScreenAnchor::OnEnable() {
+    shownScale = transform().localScale();
+    inView = true;
+    ScreenAnchorLayout::Get().Add(*this);
+}
+
+void ScreenAnchor::OnDisable() {
+    if (ScreenAnchorLayout* layout = ScreenAnchorLayout::Find()) layout->Remove(*this);
+    Show(true);
+}
+
+void ScreenAnchor::Show(bool show) {
+    if (show == inView) return;
+    if (!show) shownScale = transform().localScale();
+    inView = show;
+    transform().SetLocalScale(show ? shownScale : Vector3{0, 0, 0});
+}
+
+void ScreenAnchor::Place() {
+    RectTransform* rect = gameObject().GetComponent<RectTransform>();
+    const Camera* camera = Camera::main();
+    if (!rect || !camera) {
+        Show(false);
+        return;
+    }
+    const Transform* t = target.Get();
+    const Vector3 world = (t ? t->position() : transform().position()) + worldOffset;
+    lastScreenPoint = camera->WorldToScreenPoint(world);
+    const bool inFront = camera->orthographic ? lastScreenPoint.z >= camera->nearClipPlane
+                                              : lastScreenPoint.z > camera->nearClipPlane;
+    if (!inFront) {
+        Show(false);
+        return;
+    }
+    Vector2 screen{lastScreenPoint.x, lastScreenPoint.y};
+    if (screenOffset.x != 0 || screenOffset.y != 0) {
+        const Canvas* canvas = rect->RootCanvas();
+        const float scale = canvas ? canvas->GetScaleFactor() : 1.0f;
+        screen = screen + screenOffset * scale;
+    }
+    Vector2 anchored;
+    if (rect->AnchoredPositionFor(screen, anchored)) rect->anchoredPosition = anchored;
+    Show(true);
+}
+
+REGISTER_COMPONENT(ScreenAnchor, FIELD(target), FIELD(worldOffset), FIELD(screenOffset));
+
+}  // namespace pb

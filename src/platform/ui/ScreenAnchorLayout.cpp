@@ -1,0 +1,26 @@
+#include "platform/ui/ScreenAnchorLayout.h"
+
+#include "platform/ui/ScreenAnchor.h"
+
+#include <algorithm>
+
+namespace pb {
+
+ScreenAnchorLayout& ScreenAnchorLayout::Get() { return Engine::Module<ScreenAnchorLayout>(); }
+
+ScreenAnchorLayout* ScreenAnchorLayout::Find() { return Engine::FindModule<ScreenAnchorLayout>(); }
+
+void ScreenAnchorLayout::Add(ScreenAnchor& a) {
+    if (std::find(anchors_.begin(), anchors_.end(), &a) == anchors_.end()) anchors_.push_back(&a);
+}
+
+void ScreenAnchorLayout::Remove(ScreenAnchor& a) {
+    anchors_.erase(std::remove(anchors_.begin(), anchors_.end(), &a), anchors_.end());
+}
+
+void ScreenAnchorLayout::PlaceAll() {
+    // By index: placing moves rectangles only, it never enables or disables an anchor.
+    for (size_t i = 0; i < anchors_.size(); ++i) anchors_[i]->Place();
+}
+
+}  // namespace pb
