@@ -7,6 +7,10 @@
 // With --autoplay a scripted player plays the game through the real input path (see
 // autopilot/Autopilot.h) until it has played --levels fights, and the run's exit code says
 // whether it went cleanly: a fight that never ends or an error line in the log fails it.
+//
+// In a window the Escape key leaves a fight for the main menu and quits from the main menu
+// (see app/EscapeKey.h).
+#include "app/EscapeKey.h"
 #include "autopilot/Autopilot.h"
 #include "platform/assets/Assets.h"
 #include "platform/audio/AudioSystem.h"
@@ -55,6 +59,7 @@ struct Options {
     std::string screenshot;
     int width = 540;
     int height = 960;
+    int orAutoplay = 0;  // levels the autopilot plays headless when no window opens (0: none)
 };
 
 // The measured time since the previous call, in seconds (0 on the first).
@@ -95,6 +100,10 @@ int main(int argc, char** argv) {
                    "Draw offscreen (no display needed) and write the last frame to this PNG file");
     app.add_option("--width", opt.width, "Window width (default 540)")->check(CLI::Range(16, 8192));
     app.add_option("--height", opt.height, "Window height (default 960)")->check(CLI::Range(16, 8192));
+    app.add_option("--or-autoplay", opt.orAutoplay,
+                   "When no window can be opened, let the autopilot play this many fights headless instead "
+                   "(in the data folder's autoplay/ subfolder unless --data-dir is given)")
+        ->check(CLI::PositiveNumber);
     CLI11_PARSE(app, argc, argv);
 
     using namespace pb;
@@ -127,6 +136,13 @@ int main(int argc, char** argv) {
                 return 3;
             }
             std::fprintf(stderr, "pillowbrawl: %s; running headless instead\n", why.c_str());
+            if (opt.orAutoplay > 0 && !opt.autoplay) {
+                opt.autoplay = true;
+                opt.levels = opt.orAutoplay;
+                // The autopilot plays on a save of its own, never on the player's.
+                if (opt.dataDir.empty()) DataFolder::SetPath(DataFolder::DefaultPath() / "autoplay");
+                std::printf("pillowbrawl: no window; the autopilot plays %d fights headless instead\n", opt.levels);
+            }
         }
     }
 
@@ -197,6 +213,8 @@ int main(int argc, char** argv) {
             else
                 engine.Step(clock.Tick());
             ++frames;
+            // Escape, read after the frame that saw it go down (only a window has keys).
+            if (window && !screenshot) EscapeKey::Handle();
             if (screenshot && frames == *limit) {
                 FrameCapture::Image image = FrameCapture::Read(Screen::width(), Screen::height());
                 if (FrameCapture::WritePng(opt.screenshot, image))

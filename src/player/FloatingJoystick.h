@@ -4,6 +4,8 @@
 // point the finger first touched, with the input starting at zero there, and it works as
 // the plain joystick until the finger lifts, when it disappears and reports zero. A tap
 // shorter than that never shows it. Drags are the base control's at all times.
+// The steering keys follow the same rule: they steer (with the base left hidden) once held
+// for 0.16 s of scaled time, so a short key tap, like a short tap, leaves the stick at zero.
 #include "platform/core/Routine.h"
 #include "platform/input/Touch.h"
 #include "platform/ui/Joystick.h"
@@ -27,6 +29,9 @@ public:
 
 protected:
     void OnStart() override;
+    // A finger holds it from the press on, while the press is still being timed too.
+    bool PointerHolds() const override { return isActivated || Joystick::PointerHolds(); }
+    float KeyboardHoldTime() const override { return kHoldTime; }
 
 private:
     Touch _touch;              // copy of touch 0 taken at the pointer-down

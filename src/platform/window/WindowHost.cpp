@@ -44,6 +44,7 @@ std::unique_ptr<WindowHost> WindowHost::Create(const WindowSettings& settings, s
     std::unique_ptr<WindowHost> host(new WindowHost());
     const char* driver = SDL_GetCurrentVideoDriver();
     host->driver_ = driver ? driver : "";
+    host->offscreen_ = host->driver_ == "offscreen";
     // With no display the window system falls back to its offscreen driver by itself; a
     // window that nobody can see is no window.
     if (!settings.offscreen && (host->driver_ == "offscreen" || host->driver_ == "dummy")) {
@@ -114,6 +115,11 @@ void WindowHost::PumpEvents() {
     }
 }
 
-void WindowHost::Present() { SDL_GL_SwapWindow(window_); }
+void WindowHost::Present() {
+    SDL_GL_SwapWindow(window_);
+    // The offscreen driver draws into a surface that a swap does not flush: without a flush
+    // the software renderer keeps every frame's queued drawing (about a megabyte a frame).
+    if (offscreen_) glFlush();
+}
 
 }  // namespace pb

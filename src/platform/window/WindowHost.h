@@ -49,6 +49,7 @@ private:
     void* context_ = nullptr;
     int pixelWidth_ = 0, pixelHeight_ = 0;
     int samples_ = 0;
+    bool offscreen_ = false;  // the window system's offscreen driver (no real swap)
     std::string driver_, renderer_, version_;
     WindowInput input_;
 };
