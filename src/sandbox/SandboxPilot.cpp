@@ -28,19 +28,36 @@ constexpr int kFinger = 0;
 Vector3 Flat(Vector3 v) { return {v.x, 0, v.z}; }
 }  // namespace
 
-EnemyController* SandboxPilot::NearestLivingBot() const {
+void SandboxPilot::RefreshBots() {
     EnemiesSpawner* spawner = EnemiesSpawner::Instance.Get();
-    if (!spawner) return nullptr;
+    if (!spawner) {
+        bots.clear();
+        return;
+    }
+    const auto& list = spawner->Enemies();
+    bots.resize(list.size());
+    for (size_t i = 0; i < list.size(); ++i) {
+        GameObject* go = list[i].Get();
+        BotParts& parts = bots[i];
+        if (parts.object.Get() == go && go) continue;
+        parts.object = go ? Ref<GameObject>(*go) : Ref<GameObject>();
+        EnemyController* c = go ? go->GetComponent<EnemyController>() : nullptr;
+        HPController* hp = go ? go->GetComponentInChildren<HPController>() : nullptr;
+        parts.controller = c ? Ref<EnemyController>(*c) : Ref<EnemyController>();
+        parts.hp = hp ? Ref<HPController>(*hp) : Ref<HPController>();
+    }
+}
+
+EnemyController* SandboxPilot::NearestLivingBot() const {
     const Vector3 me = player->position();
     EnemyController* best = nullptr;
     float bestDistance = std::numeric_limits<float>::infinity();
-    for (const Ref<GameObject>& bot : spawner->Enemies()) {
-        GameObject* go = bot.Get();
-        if (!go) continue;
-        EnemyController* c = go->GetComponent<EnemyController>();
-        HPController* hp = go->GetComponentInChildren<HPController>();
+    for (const BotParts& bot : bots) {
+        if (!bot.object.Get()) continue;
+        EnemyController* c = bot.controller.Get();
+        HPController* hp = bot.hp.Get();
         if (!c || !c->enabled() || (hp && hp->IsDie())) continue;
-        const float d = Vector3::Distance(me, go->transform().position());
+        const float d = Vector3::Distance(me, c->transform().position());
         if (d < bestDistance) {
             bestDistance = d;
             best = c;
@@ -86,6 +103,7 @@ Vector3 SandboxPilot::DodgeDirection(const Transform& bot) const {
 
 void SandboxPilot::Update() {
     if (stayIdle) return;
+    RefreshBots();
     EnemyController* bot = NearestLivingBot();
     if (!bot || !PlayerController::GetCanMove()) {
         LetGo();
@@ -94,10 +112,10 @@ void SandboxPilot::Update() {
     const float now = Time::time();
 
     // A bot close by that has just begun an attack: step aside before its pillow comes.
-    std::vector<Ref<EnemyController>> inAttack;
-    if (EnemiesSpawner* spawner = EnemiesSpawner::Instance.Get()) {
-        for (const Ref<GameObject>& b : spawner->Enemies()) {
-            EnemyController* c = b ? b->GetComponent<EnemyController>() : nullptr;
+    inAttack.clear();
+    {
+        for (const BotParts& b : bots) {
+            EnemyController* c = b.object.Get() ? b.controller.Get() : nullptr;
             if (!c || !c->enabled() || !c->isInAttack) continue;
             inAttack.emplace_back(c);
             const bool fresh = std::none_of(attacking.begin(), attacking.end(),
@@ -110,7 +128,7 @@ void SandboxPilot::Update() {
             }
         }
     }
-    attacking = std::move(inAttack);
+    attacking.swap(inAttack);
 
     if (now < dodgeUntil) {
         Steer(dodgeDir);

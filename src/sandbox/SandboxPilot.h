@@ -17,6 +17,8 @@ namespace pb {
 
 class EnemyController;
 class FloatingJoystick;
+class GameObject;
+class HPController;
 class PlayerAttack;
 class Transform;
 
@@ -43,6 +45,14 @@ protected:
     void OnDisable() override;
 
 private:
+    // The components of one spawned bot, looked up once per bot object.
+    struct BotParts {
+        Ref<GameObject> object;
+        Ref<EnemyController> controller;
+        Ref<HPController> hp;
+    };
+    // Brings `bots` in line with the spawner's list (new entries looked up, others kept).
+    void RefreshBots();
     // The living bot nearest to the player, or nullptr.
     EnemyController* NearestLivingBot() const;
     // Joystick input that walks the player along the world direction `dir` (y ignored).
@@ -59,6 +69,8 @@ private:
     float circleTurnAt = 0;             // time of the next turn back
     int dodges = 0;
     std::vector<Ref<EnemyController>> attacking;  // bots seen in an attack last frame
+    std::vector<Ref<EnemyController>> inAttack;   // this frame's list, swapped with `attacking`
+    std::vector<BotParts> bots;                   // parallel to the spawner's list of bots
 };
 
 }  // namespace pb

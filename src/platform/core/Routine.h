@@ -13,6 +13,7 @@
 // write a coroutine lambda with captures: its frame outlives the lambda object. Make the
 // routine a member function and pass values as parameters.
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -34,6 +35,11 @@ public:
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() noexcept {}
         void unhandled_exception() noexcept { error = std::current_exception(); }
+
+        // Coroutine frames come from per-size free lists (see RoutineFrames): routines that
+        // start on every hit or punch reuse the frames of those that ended.
+        static void* operator new(std::size_t size);
+        static void operator delete(void* p, std::size_t size) noexcept;
     };
     using Handle = std::coroutine_handle<promise_type>;
 

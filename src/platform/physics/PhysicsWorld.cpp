@@ -552,6 +552,67 @@ struct PhysicsWorld::Impl {
         return p.shape != nullptr;
     }
 
+    // Gives the proxy's box, sphere or capsule the sizes of its collider's current scale in
+    // the memory of the shape it has (the same Bullet shape object, built again in place),
+    // when nothing but the scale changed; false otherwise (the caller builds a new shape).
+    // Bodies and collision objects keep pointing at the shape, so the object stays in the
+    // world with its broadphase entry and contact pairs: a shrinking or growing collider
+    // costs no allocation and no re-insertion per step.
+    bool ResizeInPlace(ColliderProxy& p) {
+        if (p.character || !p.shape) return false;
+        const Collider& c = *p.collider;
+        const Collider::Shape s = c.shape();
+        if (!SameShape(s, p.built)) return false;
+        const Vector3 scale = c.transform().lossyScale();
+        const Vector3 sc = Abs(scale);
+        btCollisionShape* raw = p.shape.get();
+        float key[4] = {};
+        switch (s.kind) {
+        case Collider::Shape::Kind::Box: {
+            if (raw->getShapeType() != BOX_SHAPE_PROXYTYPE) return false;
+            Vector3 half = Vector3::Scale(Abs(s.size), sc) * 0.5f;
+            half = Vector3::Max(half, {kMinDimension, kMinDimension, kMinDimension});
+            key[0] = half.x, key[1] = half.y, key[2] = half.z;
+            auto* box = static_cast<btBoxShape*>(raw);
+            box->~btBoxShape();
+            new (box) btBoxShape(ToBt(half));
+            break;
+        }
+        case Collider::Shape::Kind::Sphere: {
+            if (raw->getShapeType() != SPHERE_SHAPE_PROXYTYPE) return false;
+            const float r = std::max(std::fabs(s.radius) * std::max({sc.x, sc.y, sc.z}), kMinDimension);
+            key[0] = r;
+            static_cast<btSphereShape*>(raw)->setUnscaledRadius(r);
+            break;
+        }
+        case Collider::Shape::Kind::Capsule: {
+            if (raw->getShapeType() != CAPSULE_SHAPE_PROXYTYPE) return false;
+            const int axis = std::clamp(s.direction, 0, 2);
+            auto* capsule = static_cast<btCapsuleShape*>(raw);
+            if (capsule->getUpAxis() != axis) return false;
+            const float axisScale = axis == 0 ? sc.x : axis == 1 ? sc.y : sc.z;
+            const float radialScale =
+                axis == 0 ? std::max(sc.y, sc.z) : axis == 1 ? std::max(sc.x, sc.z) : std::max(sc.x, sc.y);
+            const float r = std::max(std::fabs(s.radius) * radialScale, kMinDimension);
+            const float cylinder = std::max(0.0f, std::fabs(s.height) * axisScale - 2.0f * r);
+            key[0] = r, key[1] = cylinder, key[2] = static_cast<float>(axis);
+            capsule->~btCapsuleShape();
+            if (axis == 0)
+                new (capsule) btCapsuleShapeX(r, cylinder);
+            else if (axis == 1)
+                new (capsule) btCapsuleShape(r, cylinder);
+            else
+                new (capsule) btCapsuleShapeZ(r, cylinder);
+            break;
+        }
+        case Collider::Shape::Kind::Mesh: return false;
+        }
+        raw->setUserPointer(&p);
+        std::copy(std::begin(key), std::end(key), p.spareKey);
+        p.builtScale = scale;
+        return true;
+    }
+
     bool ShapeChanged(const ColliderProxy& p) const {
         const Collider& c = *p.collider;
         Collider::Shape s = c.shape();
@@ -796,6 +857,7 @@ struct PhysicsWorld::Impl {
 
     void SyncBody(Actor& a, bool step, std::vector<ColliderProxy*>& detach) {
         ApplySettings(a);
+        bool resized = false;
         for (ColliderProxy* p : a.parts) {
             Collider& c = *p->collider;
             if (c.isTrigger != p->trigger) {
@@ -808,10 +870,28 @@ struct PhysicsWorld::Impl {
                 MarkDirty(a);
             }
             if (ShapeChanged(*p)) {
-                BuildShape(*p);
-                p->local = LocalPose(a, *p);
-                a.shapeDirty = true;
-                MarkDirty(a);
+                if (ResizeInPlace(*p)) {
+                    // The same shape object in its new size: the compound's child (or the
+                    // body's own shape) stays; only poses, bounds and mass follow.
+                    const btTransform local = LocalPose(a, *p);
+                    p->childVersion = c.transform().worldVersion();
+                    if (a.direct && IsIdentity(local)) {
+                        resized = true;
+                    } else if (a.compound && p->childIndex >= 0 && !a.shapeDirty) {
+                        p->local = local;
+                        a.compound->updateChildTransform(p->childIndex, local, true);
+                        resized = true;
+                    } else {
+                        p->local = local;
+                        a.shapeDirty = true;
+                        MarkDirty(a);
+                    }
+                } else {
+                    BuildShape(*p);
+                    p->local = LocalPose(a, *p);
+                    a.shapeDirty = true;
+                    MarkDirty(a);
+                }
             }
             const Transform& ct = c.transform();
             if (&ct != a.follow && ct.worldVersion() != p->childVersion) {
@@ -830,6 +910,13 @@ struct PhysicsWorld::Impl {
                         MarkDirty(a);
                     }
                 }
+            }
+        }
+        if (resized && !a.shapeDirty) {
+            ApplyMass(a);  // inertia and the continuous-collision radius follow the size
+            if (a.inWorld) {
+                world.updateSingleAabb(a.body());
+                resizedScratch.push_back(a.object.get());
             }
         }
         if (step && (a.movePosition || a.moveRotation)) {
@@ -875,12 +962,19 @@ struct PhysicsWorld::Impl {
             a.filterDirty = true;
             MarkDirty(a);
         }
+        bool resized = false;
         if (ShapeChanged(p)) {
-            detach.push_back(&p);  // rebuilt with its new shape when re-attached
-            return;
+            if (!ResizeInPlace(p)) {
+                detach.push_back(&p);  // rebuilt with its new shape when re-attached
+                return;
+            }
+            resized = true;  // the same object in the world, in its new size
         }
         const Transform& t = *a.follow;
-        if (t.worldVersion() != a.version) {
+        if (resized && a.inWorld) resizedScratch.push_back(a.object.get());
+        if (resized && t.worldVersion() == a.version) {
+            if (a.inWorld) world.updateSingleAabb(a.object.get());
+        } else if (t.worldVersion() != a.version) {
             if (!p.character && p.built.kind != Collider::Shape::Kind::Mesh &&
                 (a.parentsSeen != Transform::ParentChanges() || a.bodiesSeen != bodyChanges)) {
                 if (FindBody(c) != a.rigidbody) {
@@ -898,10 +992,34 @@ struct PhysicsWorld::Impl {
     }
 
     std::vector<ColliderProxy*> detachScratch;
+    std::vector<const btCollisionObject*> resizedScratch;  // objects whose shapes were resized in place
+
+    // The contact points kept for resized objects were measured on their old size (Bullet
+    // keeps a point while it stays within its breaking distance, so a shrinking body would
+    // go on standing on its old corners): they are dropped, and the next step finds the
+    // contacts of the new size. The pairs and their algorithms stay.
+    void ForgetResizedContacts() {
+        if (resizedScratch.empty()) return;
+        const int n = dispatcher.getNumManifolds();
+        for (int i = 0; i < n; ++i) {
+            btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+            if (m->getNumContacts() == 0) continue;
+            const btCollisionObject* b0 = m->getBody0();
+            const btCollisionObject* b1 = m->getBody1();
+            for (const btCollisionObject* o : resizedScratch) {
+                if (o == b0 || o == b1) {
+                    m->clearManifold();
+                    break;
+                }
+            }
+        }
+        resizedScratch.clear();
+    }
 
     void Sync(bool step) {
         FlushPending();
         detachScratch.clear();
+        resizedScratch.clear();
         for (size_t i = 0; i < actors.size(); ++i) {
             Actor& a = *actors[i];
             if (a.kind == ActorKind::Body)
@@ -915,6 +1033,7 @@ struct PhysicsWorld::Impl {
         }
         FlushPending();
         ProcessDirty();
+        ForgetResizedContacts();
         if (!dispatching) ClearGraveyard();  // nothing in the world points at a retired shape now
     }
 
