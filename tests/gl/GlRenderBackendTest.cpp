@@ -294,5 +294,54 @@ TEST_F(GlRenderBackendTest, MeshWithoutNormalsIsLitFlat) {
     EXPECT_TRUE(Near(img.At(kWidth / 2, kHeight / 2), {0.2f, 0.6f, 0.9f, 1})) << Describe(img.At(kWidth / 2, kHeight / 2));
 }
 
+
+TEST_F(GlRenderBackendTest, RenderersSharingAMeshEachKeepTheirOwnColourScaleAndOrder) {
+    // One mesh, several renderers: drawn in one instanced call, each must still get its own
+    // colour, its own (non-uniform) scale with normals kept normal, and see-through ones
+    // blend far to near whatever order they were made in.
+    struct Case {
+        const char* what;
+        bool nearMadeFirst;  // the see-through pair: which one was created first
+    };
+    const Case cases[] = {{"near one made first", true}, {"far one made first", false}};
+    const Color left{0.9f, 0.2f, 0.2f, 1}, right{0.2f, 0.3f, 0.9f, 1};
+    for (const Case& c : cases) {
+        engine.reset();
+        engine = std::make_unique<Engine>();
+        window->ApplyScreenSize();
+        GlRenderBackend::Settings settings;
+        settings.ambient = {kAmbient, kAmbient, kAmbient, 1};
+        auto backend = std::make_unique<GlRenderBackend>(settings);
+        gl = backend.get();
+        RenderSystem::Get().SetBackend(std::move(backend));
+        Camera& cam = MakeCamera("Camera", {0, 0, -6}, kSky);
+        MakeLight({0, 0, 1});
+        // Squashed and stretched: the front face still turns straight at the light.
+        MakeShape("Left", {-0.9f, 1.5f, 0}, left).transform().SetLocalScale({0.8f, 0.5f, 2.0f});
+        MakeShape("Right", {0.9f, 1.5f, 0}, right).transform().SetLocalScale({0.8f, 1.5f, 0.3f});
+        // A see-through pair below: half-opaque white in front of half-opaque black.
+        const Color nearColour{1, 1, 1, 0.5f}, farColour{0, 0, 0, 0.5f};
+        auto makeNear = [&] { MakeShape("Near", {0, -1.5f, -1}, nearColour); };
+        auto makeFar = [&] { MakeShape("Far", {0, -1.5f, 1}, farColour).transform().SetLocalScale({2, 2, 0.2f}); };
+        if (c.nearMadeFirst) makeNear(), makeFar();
+        else makeFar(), makeNear();
+
+        FrameCapture::Image img = DrawFrame();
+        auto at = [&](Vector3 world) {
+            const Vector3 s = cam.WorldToScreenPoint(world);
+            return img.At(static_cast<int>(s.x), static_cast<int>(s.y));
+        };
+        EXPECT_TRUE(Near(at({-0.9f, 1.5f, -1}), left)) << c.what << ": left " << Describe(at({-0.9f, 1.5f, -1}));
+        EXPECT_TRUE(Near(at({0.9f, 1.5f, -0.15f}), right)) << c.what << ": right " << Describe(at({0.9f, 1.5f, -0.15f}));
+        // White at half over (black at half over sky); the other order would give black on top.
+        const Color sky = kSky;
+        const Color behind{sky.r * 0.5f, sky.g * 0.5f, sky.b * 0.5f, 1};
+        const Color expected{0.5f + behind.r * 0.5f, 0.5f + behind.g * 0.5f, 0.5f + behind.b * 0.5f, 1};
+        EXPECT_TRUE(Near(at({0, -1.5f, -1.5f}), expected, 10)) << c.what << ": see-through " << Describe(at({0, -1.5f, -1.5f}));
+        EXPECT_EQ(gl->lastStats().meshDraws, 4) << c.what;
+        EXPECT_EQ(gl->lastStats().drawCalls, 2) << c.what << ": one call for the opaque pair, one for the see-through";
+    }
+}
+
 }  // namespace
 }  // namespace pb::test

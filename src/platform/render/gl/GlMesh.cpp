@@ -47,6 +47,11 @@ GlMesh::GlMesh(const Mesh& mesh) {
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), nullptr);
     glEnableVertexAttribArray(1);
     glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), reinterpret_cast<const void*>(3 * sizeof(float)));
+    // Per-instance attributes: read once per instance; their buffer is given at each draw.
+    for (unsigned a = InstanceLayout::kFirstAttribute; a < InstanceLayout::kFirstAttribute + 8; ++a) {
+        glEnableVertexAttribArray(a);
+        glVertexAttribDivisor(a, 1);
+    }
     glBindVertexArray(0);
 }
 
@@ -56,10 +61,19 @@ GlMesh::~GlMesh() {
     glDeleteVertexArrays(1, &vao_);
 }
 
-void GlMesh::Draw() const {
-    if (indexCount_ == 0) return;
+void GlMesh::DrawInstances(unsigned buffer, size_t byteOffset, int count) const {
+    if (indexCount_ == 0 || count <= 0) return;
     glBindVertexArray(vao_);
-    glDrawElements(GL_TRIANGLES, indexCount_, GL_UNSIGNED_INT, nullptr);
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    constexpr GLsizei stride = InstanceLayout::kFloats * sizeof(float);
+    // Attributes 2-5: model columns (vec4); 6-8: normal matrix columns (vec3); 9: colour.
+    const GLint sizes[8] = {4, 4, 4, 4, 3, 3, 3, 4};
+    const int starts[8] = {0, 4, 8, 12, InstanceLayout::kNormal, InstanceLayout::kNormal + 3,
+                           InstanceLayout::kNormal + 6, InstanceLayout::kColor};
+    for (unsigned i = 0; i < 8; ++i)
+        glVertexAttribPointer(InstanceLayout::kFirstAttribute + i, sizes[i], GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(byteOffset + static_cast<size_t>(starts[i]) * sizeof(float)));
+    glDrawElementsInstanced(GL_TRIANGLES, indexCount_, GL_UNSIGNED_INT, nullptr, count);
 }
 
 }  // namespace pb

@@ -13,35 +13,46 @@
 
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace pb {
 namespace {
 
+// Per instance: the model matrix (attributes 2-5), the normal matrix (6-8), the colour (9).
+// Lit per vertex: the meshes are low in triangles with smooth normals, and a flat face
+// comes out the same as lit per pixel; the software renderer's cost is in the fragments.
 constexpr const char* kLitVertex = R"(#version 300 es
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
-uniform mat4 uModel;
+layout(location = 2) in vec4 aModel0;
+layout(location = 3) in vec4 aModel1;
+layout(location = 4) in vec4 aModel2;
+layout(location = 5) in vec4 aModel3;
+layout(location = 6) in vec3 aNormal0;
+layout(location = 7) in vec3 aNormal1;
+layout(location = 8) in vec3 aNormal2;
+layout(location = 9) in vec4 aColor;
 uniform mat4 uViewProj;
-uniform mat3 uNormalMatrix;
-out vec3 vNormal;
+uniform vec3 uAmbient;
+uniform vec3 uLightDir;    // towards the light
+uniform vec3 uLightColor;  // colour times intensity
+out vec4 vColor;
 void main() {
-    vNormal = uNormalMatrix * aNormal;
-    gl_Position = uViewProj * (uModel * vec4(aPosition, 1.0));
+    mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
+    vec3 n = normalize(mat3(aNormal0, aNormal1, aNormal2) * aNormal);
+    float diffuse = max(dot(n, uLightDir), 0.0);
+    vColor = vec4(aColor.rgb * (uAmbient + uLightColor * diffuse), aColor.a);
+    gl_Position = uViewProj * (model * vec4(aPosition, 1.0));
 }
 )";
 
 constexpr const char* kLitFragment = R"(#version 300 es
 precision mediump float;
-in vec3 vNormal;
-uniform vec4 uColor;
-uniform vec3 uAmbient;
-uniform vec3 uLightDir;    // towards the light
-uniform vec3 uLightColor;  // colour times intensity
+in vec4 vColor;
 out vec4 oColor;
 void main() {
-    float diffuse = max(dot(normalize(vNormal), uLightDir), 0.0);
-    oColor = vec4(uColor.rgb * (uAmbient + uLightColor * diffuse), uColor.a);
+    oColor = vColor;
 }
 )";
 
@@ -95,11 +106,14 @@ void Put(float (&out)[4], Color c) {
 }
 
 // The inverse transpose of the model's 3x3 part, so normals stay normal under any scale.
-void NormalMatrix(const Matrix4x4& model, float (&out)[9]) {
+void NormalMatrix(const Matrix4x4& model, float* out) {
     Matrix4x4 it = model.Inverse().Transpose();
     for (int c = 0; c < 3; ++c)
         for (int r = 0; r < 3; ++r) out[c * 3 + r] = it(r, c);
 }
+
+// A renderer whose bounds reach this far from their centre is drawn after the small ones.
+constexpr float kLargeExtent = 4.0f;
 
 }  // namespace
 
@@ -116,10 +130,7 @@ GlRenderBackend::GlRenderBackend(Settings settings) : settings_(settings) {
                                  std::to_string(version % 10));
 
     lit_ = std::make_unique<GlProgram>("lit", kLitVertex, kLitFragment);
-    litModel_ = lit_->Uniform("uModel");
     litViewProj_ = lit_->Uniform("uViewProj");
-    litNormal_ = lit_->Uniform("uNormalMatrix");
-    litColor_ = lit_->Uniform("uColor");
     litAmbient_ = lit_->Uniform("uAmbient");
     litLightDir_ = lit_->Uniform("uLightDir");
     litLightColor_ = lit_->Uniform("uLightColor");
@@ -132,6 +143,7 @@ GlRenderBackend::GlRenderBackend(Settings settings) : settings_(settings) {
     glGenVertexArrays(1, &discVao_);
     glGenBuffers(1, &cornerVbo_);
     glGenBuffers(1, &instanceVbo_);
+    glGenBuffers(1, &litInstanceVbo_);
     glBindVertexArray(discVao_);
     glBindBuffer(GL_ARRAY_BUFFER, cornerVbo_);
     glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
@@ -149,11 +161,15 @@ GlRenderBackend::GlRenderBackend(Settings settings) : settings_(settings) {
     }
     glBindVertexArray(0);
     discs_.reserve(256);
+    items_.reserve(256);
+    instances_.reserve(256 * GlMesh::InstanceLayout::kFloats);
+    sorted_.reserve(256 * GlMesh::InstanceLayout::kFloats);
 }
 
 GlRenderBackend::~GlRenderBackend() {
     meshes_.clear();
     if (instanceVbo_) glDeleteBuffers(1, &instanceVbo_);
+    if (litInstanceVbo_) glDeleteBuffers(1, &litInstanceVbo_);
     if (cornerVbo_) glDeleteBuffers(1, &cornerVbo_);
     if (discVao_) glDeleteVertexArrays(1, &discVao_);
 }
@@ -267,7 +283,11 @@ void GlRenderBackend::DrawCamera(const RenderFrame& frame, size_t index) {
 }
 
 void GlRenderBackend::DrawRenderers(const RenderFrame& frame, size_t index, const Matrix4x4& viewProj, bool transparent) {
-    bool bound = false;
+    using Layout = GlMesh::InstanceLayout;
+    const Camera& cam = *frame.cameras[index];
+    const Vector3 eye = cam.transform().position(), forward = cam.transform().forward();
+    items_.clear();
+    instances_.clear();
     for (const MeshRenderer* r : frame.renderers) {
         if (!RenderFrame::Sees(*r, index) || !r->mesh) continue;
         const Material* m = r->sharedMaterial();
@@ -276,24 +296,74 @@ void GlRenderBackend::DrawRenderers(const RenderFrame& frame, size_t index, cons
         if (color.a <= 0) continue;
         const GlMesh* gpu = MeshFor(r->mesh);
         if (!gpu) continue;
-        if (!bound) {
-            glUseProgram(lit_->id());
-            glUniformMatrix4fv(litViewProj_, 1, GL_FALSE, viewProj.m);
-            glUniform3f(litAmbient_, settings_.ambient.r, settings_.ambient.g, settings_.ambient.b);
-            glUniform3f(litLightDir_, lightDir_.x, lightDir_.y, lightDir_.z);
-            glUniform3f(litLightColor_, lightColor_.r, lightColor_.g, lightColor_.b);
-            glDepthMask(transparent ? GL_FALSE : GL_TRUE);
-            bound = true;
-        }
+        const Bounds b = r->bounds();
+        Item item{gpu, Vector3::Dot(b.center - eye, forward), 0, b.extents.magnitude() > kLargeExtent,
+                  static_cast<uint32_t>(instances_.size() / Layout::kFloats)};
+        items_.push_back(item);
+        instances_.resize(instances_.size() + Layout::kFloats, 0.0f);
+        float* out = instances_.data() + instances_.size() - Layout::kFloats;
         const Matrix4x4 model = r->transform().localToWorldMatrix();
-        float normal[9];
-        NormalMatrix(model, normal);
-        glUniformMatrix4fv(litModel_, 1, GL_FALSE, model.m);
-        glUniformMatrix3fv(litNormal_, 1, GL_FALSE, normal);
-        glUniform4f(litColor_, color.r, color.g, color.b, color.a);
-        gpu->Draw();
-        ++stats_.meshDraws;
+        for (int i = 0; i < 16; ++i) out[Layout::kModel + i] = model.m[i];
+        NormalMatrix(model, out + Layout::kNormal);
+        out[Layout::kColor + 0] = color.r;
+        out[Layout::kColor + 1] = color.g;
+        out[Layout::kColor + 2] = color.b;
+        out[Layout::kColor + 3] = color.a;
     }
+    if (items_.empty()) return;
+    stats_.meshDraws += static_cast<int>(items_.size());
+
+    if (transparent) {
+        // Far to near, so nearer see-through surfaces blend over farther ones.
+        std::sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) { return a.depth > b.depth; });
+    } else {
+        // Near to far; then each mesh gets the rank of its nearest renderer, so that runs of
+        // one mesh draw in one call and still roughly near to far; large ones last.
+        std::sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
+            return a.large != b.large ? b.large : a.depth < b.depth;
+        });
+        rankOf_.clear();
+        for (Item& it : items_) {
+            const GlMesh* key = it.mesh;
+            size_t k = 0;
+            while (k < rankOf_.size() && rankOf_[k] != key) ++k;
+            if (k == rankOf_.size()) rankOf_.push_back(key);
+            it.rank = static_cast<int>(k);
+        }
+        std::sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
+            if (a.large != b.large) return b.large;
+            return a.rank != b.rank ? a.rank < b.rank : a.depth < b.depth;
+        });
+    }
+
+    sorted_.resize(instances_.size());
+    for (size_t i = 0; i < items_.size(); ++i)
+        std::copy_n(instances_.data() + static_cast<size_t>(items_[i].slot) * Layout::kFloats, Layout::kFloats,
+                    sorted_.data() + i * Layout::kFloats);
+
+    glUseProgram(lit_->id());
+    glUniformMatrix4fv(litViewProj_, 1, GL_FALSE, viewProj.m);
+    glUniform3f(litAmbient_, settings_.ambient.r, settings_.ambient.g, settings_.ambient.b);
+    glUniform3f(litLightDir_, lightDir_.x, lightDir_.y, lightDir_.z);
+    glUniform3f(litLightColor_, lightColor_.r, lightColor_.g, lightColor_.b);
+    glDepthMask(transparent ? GL_FALSE : GL_TRUE);
+
+    // The whole pass in one upload; the old storage is let go, not waited for.
+    glBindBuffer(GL_ARRAY_BUFFER, litInstanceVbo_);
+    if (items_.size() > litInstanceCapacity_) litInstanceCapacity_ = items_.size() * 2;
+    const auto capacityBytes = static_cast<GLsizeiptr>(litInstanceCapacity_ * Layout::kFloats * sizeof(float));
+    glBufferData(GL_ARRAY_BUFFER, capacityBytes, nullptr, GL_STREAM_DRAW);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(sorted_.size() * sizeof(float)), sorted_.data());
+
+    for (size_t first = 0; first < items_.size();) {
+        size_t last = first + 1;
+        while (last < items_.size() && items_[last].mesh == items_[first].mesh) ++last;
+        items_[first].mesh->DrawInstances(litInstanceVbo_, first * Layout::kFloats * sizeof(float),
+                                          static_cast<int>(last - first));
+        ++stats_.drawCalls;
+        first = last;
+    }
+    glBindVertexArray(0);
 }
 
 void GlRenderBackend::DrawDiscs(const Matrix4x4& viewProj, float softness) {

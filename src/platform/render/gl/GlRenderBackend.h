@@ -13,11 +13,19 @@
 //   5. particles as round soft billboards facing the camera, blended.
 // Then the overlay pass (the interface) on top of everything, over the whole surface.
 //
+// Renderers are drawn instanced: each pass puts every renderer's model matrix, normal
+// matrix and colour into one instance buffer (uploaded once per pass) and draws each run
+// of renderers that share a mesh in one call. Opaque renderers go small ones first, by
+// mesh (the mesh nearest the camera first), then near to far within a mesh, and the large
+// ones (floors, walls) last, so the software renderer shades little that is hidden later;
+// see-through ones go far to near. Lighting is worked out per vertex.
+//
 // Meshes are uploaded once on first use and kept while anyone still holds the mesh.
 // Material textures are not drawn yet: every surface takes its material's colour.
 #include "platform/core/Math.h"
 #include "platform/render/RenderBackend.h"
 
+#include <cstdint>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -52,6 +60,7 @@ public:
     struct Stats {
         int cameras = 0;
         int meshDraws = 0;    // renderer draws, over all cameras
+        int drawCalls = 0;    // GL draw calls for them (instanced runs)
         int blobShadows = 0;  // discs drawn, over all cameras
         int particles = 0;    // billboards drawn, over all cameras
     };
@@ -74,14 +83,27 @@ private:
     void DrawCamera(const RenderFrame& frame, size_t index);
     void DrawRenderers(const RenderFrame& frame, size_t index, const Matrix4x4& viewProj, bool transparent);
     void DrawDiscs(const Matrix4x4& viewProj, float softness);
+    // One renderer of a pass: its mesh, where it goes in the order, its instance data.
+    struct Item {
+        const GlMesh* mesh;
+        float depth;     // along the camera's view, of the bounds' centre
+        int rank;        // opaque: the run order of its mesh
+        bool large;      // opaque: drawn after the small ones
+        uint32_t slot;   // into instances_
+    };
     const GlMesh* MeshFor(const std::shared_ptr<const Mesh>& mesh);
     void PruneMeshes();
 
     Settings settings_;
     std::unique_ptr<GlProgram> lit_;
     std::unique_ptr<GlProgram> disc_;
-    int litModel_ = -1, litViewProj_ = -1, litNormal_ = -1, litColor_ = -1, litAmbient_ = -1, litLightDir_ = -1,
-        litLightColor_ = -1;
+    int litViewProj_ = -1, litAmbient_ = -1, litLightDir_ = -1, litLightColor_ = -1;
+    unsigned litInstanceVbo_ = 0;
+    size_t litInstanceCapacity_ = 0;  // instances the lit instance buffer holds
+    std::vector<Item> items_;         // per pass, reused
+    std::vector<float> instances_;    // per pass, reused
+    std::vector<float> sorted_;       // instances_ in drawing order
+    std::vector<const GlMesh*> rankOf_;
     int discViewProj_ = -1, discSoftness_ = -1;
     unsigned discVao_ = 0, cornerVbo_ = 0, instanceVbo_ = 0;
     size_t instanceCapacity_ = 0;  // discs the instance buffer holds
