@@ -97,10 +97,11 @@ TEST_F(ImageDrawTest, FilledImagesShowOnlyTheirPart) {
             for (int x = 0; x < frame.width; ++x) {
                 const float fx = (static_cast<float>(x) + 0.5f - r.x) / r.width, fy = (static_cast<float>(y) + 0.5f - r.y) / r.height;
                 const bool inRect = fx > 0 && fx < 1 && fy > 0 && fy < 1;
-                // Pixels within two of a boundary may be partly covered.
+                // Pixels within two of a boundary may be partly covered (a pixel whose centre
+                // lies on a diagonal boundary goes either way, with or without multisampling).
                 bool nearEdge = false;
-                for (float dx : {-2.0f, 2.0f})
-                    for (float dy : {-2.0f, 2.0f}) {
+                for (float dx : {-2.0f, 0.0f, 2.0f})
+                    for (float dy : {-2.0f, 0.0f, 2.0f}) {
                         const float gx = fx + dx / r.width, gy = fy + dy / r.height;
                         const bool gin = gx > 0 && gx < 1 && gy > 0 && gy < 1 && c.shown(gx, gy);
                         if (gin != (inRect && c.shown(fx, fy))) nearEdge = true;

@@ -31,6 +31,12 @@ std::string GlString(GLenum name) {
 
 }  // namespace
 
+bool WindowHost::IsSoftwareRenderer(std::string_view glRenderer) {
+    for (std::string_view name : {"llvmpipe", "softpipe", "swrast"})
+        if (glRenderer.find(name) != std::string_view::npos) return true;
+    return false;
+}
+
 std::unique_ptr<WindowHost> WindowHost::Create(const WindowSettings& settings, std::string& error) {
     if (settings.offscreen) SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
     // WindowInput turns the mouse into a finger itself: the window system must not make up
@@ -55,22 +61,38 @@ std::unique_ptr<WindowHost> WindowHost::Create(const WindowSettings& settings, s
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
     if (settings.resizable) flags |= SDL_WINDOW_RESIZABLE;
     int samples = settings.msaaSamples > 1 ? settings.msaaSamples : 0;
-    for (;;) {
-        SetContextAttributes(samples);
+    auto close = [&host] {
+        if (host->context_) SDL_GL_DeleteContext(host->context_);
+        if (host->window_) SDL_DestroyWindow(host->window_);
+        host->context_ = nullptr;
+        host->window_ = nullptr;
+    };
+    auto open = [&](int wanted) {
+        SetContextAttributes(wanted);
         host->window_ = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                          settings.width, settings.height, flags);
         if (host->window_) host->context_ = SDL_GL_CreateContext(host->window_);
-        if (host->context_ || samples == 0) break;
-        // Try again without multisampling before giving up.
-        if (host->window_) SDL_DestroyWindow(host->window_);
-        host->window_ = nullptr;
+        if (!host->context_) close();
+        return host->context_ != nullptr;
+    };
+    // Try without multisampling before giving up.
+    if (!open(samples) && samples > 0) {
         samples = 0;
+        open(0);
     }
     if (!host->window_ || !host->context_) {
         error = std::string("no GL ES 3.0 window: ") + SDL_GetError();
         return nullptr;
     }
     SDL_GL_MakeCurrent(host->window_, host->context_);
+    if (samples > 0 && !settings.msaaOnSoftwareRenderer && IsSoftwareRenderer(GlString(GL_RENDERER))) {
+        close();
+        if (!open(0)) {
+            error = std::string("no GL ES 3.0 window: ") + SDL_GetError();
+            return nullptr;
+        }
+        SDL_GL_MakeCurrent(host->window_, host->context_);
+    }
     SDL_GL_SetSwapInterval(settings.vsync && !settings.offscreen ? 1 : 0);
     host->renderer_ = GlString(GL_RENDERER);
     host->version_ = GlString(GL_VERSION);

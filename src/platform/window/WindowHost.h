@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 struct SDL_Window;
 
@@ -27,6 +28,8 @@ public:
     int pixelWidth() const { return pixelWidth_; }
     int pixelHeight() const { return pixelHeight_; }
     int msaaSamples() const { return samples_; }
+    // Whether a GL_RENDERER string names a software rasteriser.
+    static bool IsSoftwareRenderer(std::string_view glRenderer);
     // The window system's driver ("x11", "wayland", "offscreen", ...) and the GL renderer.
     const std::string& videoDriver() const { return driver_; }
     const std::string& glRenderer() const { return renderer_; }

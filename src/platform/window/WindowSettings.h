@@ -14,6 +14,9 @@ struct WindowSettings {
     // rather than an invisible window.
     bool offscreen = false;
     int msaaSamples = 4;  // 0 or 1: none; dropped when the driver cannot give it
+    // Multisampling on a software rasteriser (Mesa's llvmpipe, softpipe) costs more than
+    // the rest of the frame together; it is dropped there unless this asks for it.
+    bool msaaOnSoftwareRenderer = false;
     bool vsync = true;    // ignored offscreen
 };
 
