@@ -32,45 +32,45 @@ std::shared_ptr<const SoundBuffer> SoundBuffer::Load(const std::filesystem::path
         error = "unsupported output format";
         return nullptr;
     }
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec wavFormat{};
     WavData wav;
-    if (!SDL_LoadWAV(file.string().c_str(), &spec, &wav.bytes, &wav.length)) {
+    if (!SDL_LoadWAV(file.string().c_str(), &wavFormat, &wav.bytes, &wav.length)) {
         error = SDL_GetError();
         if (error.empty()) error = "not a sound file";
         return nullptr;
     }
-    const int sampleBytes = SDL_AUDIO_BITSIZE(spec.format) / 8;
-    if (spec.channels == 0 || sampleBytes == 0 || spec.freq <= 0) {
+    const int sampleBytes = SDL_AUDIO_BITSIZE(wavFormat.format) / 8;
+    if (wavFormat.channels == 0 || sampleBytes == 0 || wavFormat.freq <= 0) {
         error = "the file gives no sample format";
         return nullptr;
     }
     auto buffer = std::make_shared<SoundBuffer>();
     buffer->frequency_ = frequency;
     buffer->channels_ = channels;
-    buffer->source_.frequency = spec.freq;
-    buffer->source_.channels = spec.channels;
-    buffer->source_.bits = SDL_AUDIO_BITSIZE(spec.format);
-    const Uint32 frameBytes = static_cast<Uint32>(sampleBytes) * spec.channels;
+    buffer->source_.frequency = wavFormat.freq;
+    buffer->source_.channels = wavFormat.channels;
+    buffer->source_.bits = SDL_AUDIO_BITSIZE(wavFormat.format);
+    const Uint32 frameBytes = static_cast<Uint32>(sampleBytes) * wavFormat.channels;
     const Uint32 usable = wav.length - wav.length % frameBytes;
     buffer->source_.frames = usable / frameBytes;
     if (usable == 0) return buffer;  // an empty sound: valid, plays nothing
 
     std::unique_ptr<SDL_AudioStream, StreamDeleter> stream(
-        SDL_NewAudioStream(spec.format, spec.channels, spec.freq, AUDIO_F32SYS, static_cast<Uint8>(channels), frequency));
+        SDL_NewAudioStream(wavFormat.format, wavFormat.channels, wavFormat.freq, AUDIO_F32SYS, static_cast<Uint8>(channels), frequency));
     if (!stream) {
         error = std::string("cannot convert: ") + SDL_GetError();
         return nullptr;
     }
     // The resampler keeps the last stretch of its input back, flush or not: feed it
     // silence after the sound and cut the result to the converted length.
-    const std::vector<Uint8> padding(static_cast<size_t>(kPaddingFrames) * frameBytes, spec.silence);
+    const std::vector<Uint8> padding(static_cast<size_t>(kPaddingFrames) * frameBytes, wavFormat.silence);
     if (SDL_AudioStreamPut(stream.get(), wav.bytes, static_cast<int>(usable)) != 0 ||
         SDL_AudioStreamPut(stream.get(), padding.data(), static_cast<int>(padding.size())) != 0 ||
         SDL_AudioStreamFlush(stream.get()) != 0) {
         error = std::string("cannot convert: ") + SDL_GetError();
         return nullptr;
     }
-    const int64_t wanted = (buffer->source_.frames * frequency + spec.freq / 2) / spec.freq;
+    const int64_t wanted = (buffer->source_.frames * frequency + wavFormat.freq / 2) / wavFormat.freq;
     const int outFrameBytes = static_cast<int>(sizeof(float)) * channels;
     const int64_t available = SDL_AudioStreamAvailable(stream.get()) / outFrameBytes;
     buffer->samples_.resize(static_cast<size_t>(std::min(wanted, available)) * static_cast<size_t>(channels));
