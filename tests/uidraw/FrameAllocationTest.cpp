@@ -7,11 +7,24 @@
 #include <cstdlib>
 #include <new>
 
+// AddressSanitizer brings its own operator new; replacing it there mixes the two heaps.
+#if defined(__SANITIZE_ADDRESS__)
+#define PB_COUNTS_ALLOCATIONS 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define PB_COUNTS_ALLOCATIONS 0
+#endif
+#endif
+#ifndef PB_COUNTS_ALLOCATIONS
+#define PB_COUNTS_ALLOCATIONS 1
+#endif
+
 namespace {
 std::atomic<bool> gCounting{false};
 std::atomic<long> gAllocations{0};
 }  // namespace
 
+#if PB_COUNTS_ALLOCATIONS
 void* operator new(std::size_t n) {
     if (gCounting.load(std::memory_order_relaxed)) gAllocations.fetch_add(1, std::memory_order_relaxed);
     if (void* p = std::malloc(n ? n : 1)) return p;
@@ -19,6 +32,7 @@ void* operator new(std::size_t n) {
 }
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#endif
 
 namespace pb::test {
 namespace {
@@ -26,6 +40,7 @@ namespace {
 class FrameAllocationTest : public UiDrawTest {};
 
 TEST_F(FrameAllocationTest, AWarmFrameAllocatesNothing) {
+    if (!PB_COUNTS_ALLOCATIONS) GTEST_SKIP() << "allocations are counted only without AddressSanitizer";
     Canvas& canvas = MakeCanvas();
     for (int i = 0; i < 5; ++i) {
         Image& bar = MakeImage(canvas.transform(), "Bar" + std::to_string(i), {10, 10.0f + 20 * i, 80, 15}, {0.9f, 0.2f, 0.2f, 1});
