@@ -45,6 +45,34 @@ constexpr int kDefaultHeadlessFrames = 600;  // ten seconds of game time at 60 f
 constexpr float kDefaultStuckSeconds = 600;  // ten minutes
 constexpr int kDefaultScreenshotFrames = 1;
 
+// True when some object of the scene file carries a component of that type.
+bool HasComponent(const pb::Json& node, std::string_view type) {
+    if (node.is_object()) {
+        if (const auto t = node.find("type"); t != node.end() && t->is_string() && t->get<std::string>() == type)
+            return true;
+        for (const auto& [key, value] : node.items())
+            if (HasComponent(value, type)) return true;
+    } else if (node.is_array()) {
+        for (const auto& value : node)
+            if (HasComponent(value, type)) return true;
+    }
+    return false;
+}
+
+// The progress store and the level catalogue live in the start scene and survive every
+// load from there. A scene named with --scene that brings no progress store of its own
+// (the menu, a fight) is entered the way the game enters it: the start scene's objects
+// are created first, then the named scene replaces it (the store and catalogue stay).
+void LoadEntryScene(const std::string& scene) {
+    if (scene != kStartScene && pb::SceneManager::SceneExists(kStartScene) &&
+        !HasComponent(pb::Assets::ReadJson(pb::Assets::FileFor("scenes", scene)), "SystemData")) {
+        pb::Log::Info("Scene '{}' is entered through '{}' (its progress store and level catalogue)", scene,
+                      kStartScene);
+        pb::SceneManager::LoadScene(kStartScene);
+    }
+    pb::SceneManager::LoadScene(scene);
+}
+
 struct Options {
     bool headless = false;
     std::optional<int> frames;
@@ -184,7 +212,7 @@ int main(int argc, char** argv) {
             ao.report = opt.report;
             pilot.emplace(ao);
         }
-        SceneManager::LoadScene(opt.scene);
+        LoadEntryScene(opt.scene);
 
         // How many frames: a screenshot takes --frames (default 1); the autopilot runs until
         // its fights are played (--frames, when given, bounds it too); a window runs until it

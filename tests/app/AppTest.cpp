@@ -79,5 +79,21 @@ TEST(GameExecutable, RefusesAnUnknownSceneAndBadOptions) {
     EXPECT_NE(help.output.find("--data-dir"), std::string::npos);
 }
 
+// A scene started directly plays as it does when the game leads there: the menu and the fight
+// get the start scene's progress store and catalogue (no missing-reference errors, the save
+// file written), a scene with its own store keeps it.
+TEST(GameExecutable, StartsDirectlyInAnyScene) {
+    for (const char* scene : {"MainMenu", "Parking", "FightSandbox"}) {
+        SCOPED_TRACE(scene);
+        TempDir dir;
+        auto data = dir / "data";
+        RunResult r = RunGame({"--headless", "--frames", "120", "--data-dir", data.string(), "--seed", "2", "--scene", scene});
+        EXPECT_EQ(r.exitCode, 0) << r.output;
+        EXPECT_EQ(r.output.find("[error]"), std::string::npos) << r.output;
+        EXPECT_NE(r.output.find(std::string("ended in '") + scene + "'"), std::string::npos) << r.output;
+        EXPECT_TRUE(std::filesystem::exists(data / "Save.json"));
+    }
+}
+
 }  // namespace
 }  // namespace pb::test
