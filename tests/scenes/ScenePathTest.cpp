@@ -9,6 +9,7 @@
 #include "progress/GameMath.h"
 #include "progress/SaveFile.h"
 #include "sandbox/SandboxPilot.h"
+#include "platform/ui/Image.h"
 #include "ui/FightGameLayout.h"
 
 namespace pb::test {
@@ -143,6 +144,10 @@ TEST_F(ScenePathTest, FirstLaunchToTheSecondFight) {
     // The intro holds the fight until its animation ends.
     EXPECT_EQ(Time::timeScale(), 0.0f);
     EXPECT_FALSE(Obj("FightCanvas").activeSelf());
+    // The two portraits, switched off when the intro starts, come in with its animation.
+    EXPECT_TRUE(StepUntil([] { return Get<Image>("Intro/PlayerImg").enabled() && Get<Image>("Intro/EnemyImg").enabled(); },
+                          0.5f));
+    EXPECT_EQ(Time::timeScale(), 0.0f);
     PassIntro();
     EXPECT_FALSE(Obj("Intro").activeSelf());
     EXPECT_EQ(TextOf("FightCanvas/HUD/TopBar/Level"), "LEVEL 1");
