@@ -230,6 +230,7 @@ int main(int argc, char** argv) {
         frame.ms.reserve(static_cast<size_t>(opt.frames));
         draw.ms.reserve(static_cast<size_t>(opt.frames));
         step.ms.reserve(static_cast<size_t>(opt.frames));
+        double meshDraws = 0, triangles = 0;  // summed over the measured frames
         for (int f = 0; f < opt.frames; ++f) {
             const auto t0 = Clock::now();
             engine.Step();
@@ -239,6 +240,10 @@ int main(int argc, char** argv) {
             frame.ms.push_back(ms);
             draw.ms.push_back(d);
             step.ms.push_back(ms - d);
+            if (timed) {
+                meshDraws += timed->gl().lastStats().meshDraws;
+                triangles += timed->gl().lastStats().triangles;
+            }
         }
 
         const int bots = spawner->EnemiesCount();
@@ -254,8 +259,9 @@ int main(int argc, char** argv) {
         std::printf("| drawing | %.2f | %.2f |\n", draw.Mean(), draw.P99());
         if (timed) {
             const GlRenderBackend::Stats& s = timed->gl().lastStats();
-            std::printf("last frame: %d cameras, %d mesh draws, %d blob shadows, %d particles; interface %d draw calls\n", s.cameras, s.meshDraws,
-                        s.blobShadows, s.particles, ui->lastStats().drawCalls);
+            std::printf("last frame: %d cameras, %d clears, %d mesh draws in %d calls, %d triangles, %d blob shadows, %d particles; interface %d draw calls\n",
+                        s.cameras, s.clears, s.meshDraws, s.drawCalls, s.triangles, s.blobShadows, s.particles, ui->lastStats().drawCalls);
+            std::printf("per measured frame: %.1f mesh draws, %.0f triangles\n", meshDraws / opt.frames, triangles / opt.frames);
         }
         std::printf("hits on bots %d, on the player %d, fight %s\n", reporter->HitsOnBots() - hitsBots0,
                     reporter->HitsOnPlayer() - hitsPlayer0, FightReporter::OutcomeName(reporter->Result()));
