@@ -262,8 +262,8 @@ int main(int argc, char** argv) {
         std::printf("| drawing | %.2f | %.2f |\n", draw.Mean(), draw.P99());
         if (timed) {
             const GlRenderBackend::Stats& s = timed->gl().lastStats();
-            std::printf("last frame: %d cameras, %d clears, %d mesh draws in %d calls, %d triangles, %d blob shadows, %d particles; interface %d draw calls\n",
-                        s.cameras, s.clears, s.meshDraws, s.drawCalls, s.triangles, s.blobShadows, s.particles, ui->lastStats().drawCalls);
+            std::printf("last frame: %d cameras, %d clears, %d mesh draws in %d calls (%d with stand-ins), %d triangles, %d blob shadows, %d particles; interface %d draw calls\n",
+                        s.cameras, s.clears, s.meshDraws, s.drawCalls, s.coarserDraws, s.triangles, s.blobShadows, s.particles, ui->lastStats().drawCalls);
             std::printf("per measured frame: %.1f mesh draws, %.0f triangles\n", meshDraws / opt.frames, triangles / opt.frames);
         }
         std::printf("hits on bots %d, on the player %d, fight %s\n", reporter->HitsOnBots() - hitsBots0,
