@@ -406,5 +406,49 @@ TEST_F(GlRenderBackendTest, RoundShapesFewPixelsAcrossTakeAStandInThatCoversTheS
     }
 }
 
+TEST_F(GlRenderBackendTest, TheSurfaceIsClearedOnceUnlessTheFirstCameraLeavesSomeOfItUncleared) {
+    // What no camera clears shows the back end's clear colour, never last frame's pixels;
+    // when the first camera clears all of the surface that is the one clear of the frame.
+    const Color clearColour{0.7f, 0.1f, 0.6f, 1}, stale{0.1f, 0.9f, 0.9f, 1};
+    struct Case {
+        const char* what;
+        CameraClearFlags flags;
+        Vector2 origin, size;
+        int clears;
+        bool clearColourAtLeftEdge;  // at the middle of the left edge
+    };
+    const Case cases[] = {
+        {"camera over all of the surface", CameraClearFlags::SolidColor, {0, 0}, {1, 1}, 1, false},
+        {"camera on the right half", CameraClearFlags::SolidColor, {0.5f, 0}, {0.5f, 1}, 2, true},
+        {"camera a pixel short of the left edge", CameraClearFlags::SolidColor, {0.02f, 0}, {0.98f, 1}, 2, true},
+        {"camera clearing depth only", CameraClearFlags::Depth, {0, 0}, {1, 1}, 2, true},
+        {"camera clearing nothing", CameraClearFlags::Nothing, {0, 0}, {1, 1}, 1, true},
+    };
+    engine.reset();
+    engine = std::make_unique<Engine>();
+    window->ApplyScreenSize();
+    GlRenderBackend::Settings settings;
+    settings.clearColor = clearColour;
+    auto backend = std::make_unique<GlRenderBackend>(settings);
+    gl = backend.get();
+    RenderSystem::Get().SetBackend(std::move(backend));
+    Camera& cam = MakeCamera("Camera", {0, 0, -4}, kSky);
+    for (const Case& c : cases) {
+        // Something else on the surface first, which the frame must not leave showing.
+        glDisable(GL_SCISSOR_TEST);
+        glClearColor(stale.r, stale.g, stale.b, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        cam.clearFlags = c.flags;
+        cam.viewportOrigin = c.origin;
+        cam.viewportSize = c.size;
+        FrameCapture::Image img = DrawFrame();
+        EXPECT_EQ(gl->lastStats().clears, c.clears) << c.what;
+        const Pixel left = img.At(0, kHeight / 2), right = img.At(kWidth - 1, kHeight / 2);
+        EXPECT_TRUE(Near(left, c.clearColourAtLeftEdge ? clearColour : kSky, 2)) << c.what << ": left " << Describe(left);
+        const bool camColour = c.flags == CameraClearFlags::SolidColor;
+        EXPECT_TRUE(Near(right, camColour ? kSky : clearColour, 2)) << c.what << ": right " << Describe(right);
+    }
+}
+
 }  // namespace
 }  // namespace pb::test

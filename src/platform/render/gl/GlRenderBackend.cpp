@@ -436,7 +436,8 @@ float GlRenderBackend::PixelsPerUnit(const Camera& cam) {
     int x, y, w, h;
     cam.PixelRect(x, y, w, h);
     const float halfHeight = 0.5f * static_cast<float>(h);
-    if (cam.orthographic) return cam.orthographicSize > 0 ? halfHeight / cam.orthographicSize : 0.0f;
+    if (cam.orthographic)
+        return cam.orthographicSize > 0 ? halfHeight / cam.orthographicSize : std::numeric_limits<float>::infinity();
     const float fov = std::clamp(cam.fieldOfView, 1.0f, 179.0f);
     return halfHeight / std::tan(0.5f * fov * Mathf::Deg2Rad);
 }
