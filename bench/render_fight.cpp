@@ -65,6 +65,7 @@ struct Options {
     int warmup = 300;
     bool draw = true;
     bool ui = true;
+    bool finish = true;
     std::string png;
 };
 
@@ -72,11 +73,11 @@ struct Options {
 // the drawing finished, not the commands queued.
 class TimedBackend final : public RenderBackend {
 public:
-    TimedBackend(std::unique_ptr<GlRenderBackend> gl) : gl_(std::move(gl)) {}
+    TimedBackend(std::unique_ptr<GlRenderBackend> gl, bool finish) : gl_(std::move(gl)), finish_(finish) {}
     void Render(const RenderFrame& frame) override {
         const auto t0 = Clock::now();
         gl_->Render(frame);
-        glFinish();
+        if (finish_) glFinish();
         lastMs = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
     }
     GlRenderBackend& gl() { return *gl_; }
@@ -84,6 +85,7 @@ public:
 
 private:
     std::unique_ptr<GlRenderBackend> gl_;
+    bool finish_;
 };
 
 fs::path BenchSource() { return fs::absolute(fs::path(__FILE__)).parent_path(); }
@@ -147,6 +149,7 @@ Options Parse(int argc, char** argv) {
         else if (a.rfind("--png=", 0) == 0) o.png = a.substr(6);
         else if (a == "--no-draw") o.draw = false;
         else if (a == "--no-ui") o.ui = false;
+        else if (a == "--no-finish") o.finish = false;
         else if (a.rfind("--size=", 0) == 0) {
             if (std::sscanf(a.c_str() + 7, "%dx%d", &o.width, &o.height) != 2 || o.width < 16 || o.height < 16) {
                 std::fprintf(stderr, "--size takes WIDTHxHEIGHT\n");
@@ -155,7 +158,7 @@ Options Parse(int argc, char** argv) {
         }
         else {
             std::fprintf(stderr,
-                         "usage: render_fight [--bots=1..4] [--msaa=N] [--frames=F] [--warmup=W] [--size=WxH] [--png=FILE] [--no-draw] [--no-ui]\n");
+                         "usage: render_fight [--bots=1..4] [--msaa=N] [--frames=F] [--warmup=W] [--size=WxH] [--png=FILE] [--no-draw] [--no-ui] [--no-finish]\n");
             std::exit(2);
         }
     }
@@ -204,7 +207,7 @@ int main(int argc, char** argv) {
             auto gl = std::make_unique<GlRenderBackend>();
             ui = std::make_unique<UiOverlayPass>();
             if (opt.ui) gl->SetOverlayPass(ui.get());
-            auto t = std::make_unique<TimedBackend>(std::move(gl));
+            auto t = std::make_unique<TimedBackend>(std::move(gl), opt.finish);
             timed = t.get();
             RenderSystem::Get().SetBackend(std::move(t));
         }
@@ -230,6 +233,7 @@ int main(int argc, char** argv) {
         frame.ms.reserve(static_cast<size_t>(opt.frames));
         draw.ms.reserve(static_cast<size_t>(opt.frames));
         step.ms.reserve(static_cast<size_t>(opt.frames));
+        double meshDraws = 0, triangles = 0;  // summed over the measured frames
         for (int f = 0; f < opt.frames; ++f) {
             const auto t0 = Clock::now();
             engine.Step();
@@ -239,6 +243,10 @@ int main(int argc, char** argv) {
             frame.ms.push_back(ms);
             draw.ms.push_back(d);
             step.ms.push_back(ms - d);
+            if (timed) {
+                meshDraws += timed->gl().lastStats().meshDraws;
+                triangles += timed->gl().lastStats().triangles;
+            }
         }
 
         const int bots = spawner->EnemiesCount();
@@ -254,8 +262,9 @@ int main(int argc, char** argv) {
         std::printf("| drawing | %.2f | %.2f |\n", draw.Mean(), draw.P99());
         if (timed) {
             const GlRenderBackend::Stats& s = timed->gl().lastStats();
-            std::printf("last frame: %d cameras, %d mesh draws, %d blob shadows, %d particles; interface %d draw calls\n", s.cameras, s.meshDraws,
-                        s.blobShadows, s.particles, ui->lastStats().drawCalls);
+            std::printf("last frame: %d cameras, %d clears, %d mesh draws in %d calls (%d with stand-ins), %d triangles, %d blob shadows, %d particles; interface %d draw calls\n",
+                        s.cameras, s.clears, s.meshDraws, s.drawCalls, s.coarserDraws, s.triangles, s.blobShadows, s.particles, ui->lastStats().drawCalls);
+            std::printf("per measured frame: %.1f mesh draws, %.0f triangles\n", meshDraws / opt.frames, triangles / opt.frames);
         }
         std::printf("hits on bots %d, on the player %d, fight %s\n", reporter->HitsOnBots() - hitsBots0,
                     reporter->HitsOnPlayer() - hitsPlayer0, FightReporter::OutcomeName(reporter->Result()));

@@ -343,5 +343,112 @@ TEST_F(GlRenderBackendTest, RenderersSharingAMeshEachKeepTheirOwnColourScaleAndO
     }
 }
 
+TEST_F(GlRenderBackendTest, RoundShapesFewPixelsAcrossTakeAStandInThatCoversTheSamePixels) {
+    // The same shape drawn as the built-in (which may take a stand-in) and as a copy of the
+    // full mesh (never does): the pixels covered must agree but for a thin rim.
+    struct Case {
+        const char* what;
+        const char* mesh;
+        float distance;   // of the camera from the shape
+        float ortho;      // > 0: an orthographic camera of this half-height
+        bool standIn;     // drawn with a coarser stand-in
+    };
+    const Case cases[] = {
+        {"sphere close up", "sphere", 4, 0, false},
+        {"sphere a little away", "sphere", 8, 0, true},
+        {"sphere far away", "sphere", 30, 0, true},
+        {"stub far away", "stub", 30, 0, true},
+        {"ball close up", "ball", 2.5f, 0, false},
+        {"cube far away: not round, drawn as it is", "cube", 30, 0, false},
+        {"sphere in a wide orthographic view", "sphere", 6, 20, true},
+        {"sphere in a close orthographic view", "sphere", 6, 1.5f, false},
+    };
+    Camera& cam = MakeCamera("Camera", {0, 0, -4}, kSky);
+    MakeLight({0, 0, 1});
+    const Color colour{0.9f, 0.3f, 0.2f, 1};
+    MeshRenderer& shape = MakeShape("Shape", {0, 0, 0}, colour);
+    auto covered = [](const FrameCapture::Image& img, std::vector<bool>& out) {
+        out.assign(static_cast<size_t>(img.width * img.height), false);
+        int n = 0;
+        for (int y = 0; y < img.height; ++y)
+            for (int x = 0; x < img.width; ++x)
+                if (!Near(img.At(x, y), kSky, 12)) out[static_cast<size_t>(y * img.width + x)] = true, ++n;
+        return n;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        cam.transform().SetPosition({0, 0, -c.distance});
+        cam.orthographic = c.ortho > 0;
+        cam.orthographicSize = c.ortho;
+        const auto builtin = Mesh::Builtin(c.mesh);
+        shape.mesh = builtin;
+        std::vector<bool> a, b;
+        const int coveredA = covered(DrawFrame(), a);
+        const GlRenderBackend::Stats first = gl->lastStats();
+        EXPECT_EQ(first.coarserDraws, c.standIn ? 1 : 0);
+        if (c.standIn) EXPECT_LT(first.triangles, builtin->triangleCount());
+        else EXPECT_EQ(first.triangles, builtin->triangleCount());
+
+        Mesh copy = *builtin;
+        copy.name = "copy";
+        shape.mesh = Mesh::Create(std::move(copy));
+        const int coveredB = covered(DrawFrame(), b);
+        EXPECT_EQ(gl->lastStats().coarserDraws, 0) << "a mesh that is not the built-in is drawn as it is";
+        EXPECT_EQ(gl->lastStats().triangles, builtin->triangleCount());
+
+        ASSERT_GT(coveredB, 0);
+        int differing = 0;
+        for (size_t i = 0; i < a.size(); ++i) differing += a[i] != b[i];
+        // Its outline, in pixels, bounds what a rim of half a pixel can flip.
+        const float radius = std::sqrt(static_cast<float>(coveredB) / Mathf::PI);
+        EXPECT_LE(differing, static_cast<int>(Mathf::PI * radius) + 3)
+            << coveredA << " pixels covered with the stand-in, " << coveredB << " with the full mesh";
+    }
+}
+
+TEST_F(GlRenderBackendTest, TheSurfaceIsClearedOnceUnlessTheFirstCameraLeavesSomeOfItUncleared) {
+    // What no camera clears shows the back end's clear colour, never last frame's pixels;
+    // when the first camera clears all of the surface that is the one clear of the frame.
+    const Color clearColour{0.7f, 0.1f, 0.6f, 1}, stale{0.1f, 0.9f, 0.9f, 1};
+    struct Case {
+        const char* what;
+        CameraClearFlags flags;
+        Vector2 origin, size;
+        int clears;
+        bool clearColourAtLeftEdge;  // at the middle of the left edge
+    };
+    const Case cases[] = {
+        {"camera over all of the surface", CameraClearFlags::SolidColor, {0, 0}, {1, 1}, 1, false},
+        {"camera on the right half", CameraClearFlags::SolidColor, {0.5f, 0}, {0.5f, 1}, 2, true},
+        {"camera a pixel short of the left edge", CameraClearFlags::SolidColor, {0.02f, 0}, {0.98f, 1}, 2, true},
+        {"camera clearing depth only", CameraClearFlags::Depth, {0, 0}, {1, 1}, 2, true},
+        {"camera clearing nothing", CameraClearFlags::Nothing, {0, 0}, {1, 1}, 1, true},
+    };
+    engine.reset();
+    engine = std::make_unique<Engine>();
+    window->ApplyScreenSize();
+    GlRenderBackend::Settings settings;
+    settings.clearColor = clearColour;
+    auto backend = std::make_unique<GlRenderBackend>(settings);
+    gl = backend.get();
+    RenderSystem::Get().SetBackend(std::move(backend));
+    Camera& cam = MakeCamera("Camera", {0, 0, -4}, kSky);
+    for (const Case& c : cases) {
+        // Something else on the surface first, which the frame must not leave showing.
+        glDisable(GL_SCISSOR_TEST);
+        glClearColor(stale.r, stale.g, stale.b, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        cam.clearFlags = c.flags;
+        cam.viewportOrigin = c.origin;
+        cam.viewportSize = c.size;
+        FrameCapture::Image img = DrawFrame();
+        EXPECT_EQ(gl->lastStats().clears, c.clears) << c.what;
+        const Pixel left = img.At(0, kHeight / 2), right = img.At(kWidth - 1, kHeight / 2);
+        EXPECT_TRUE(Near(left, c.clearColourAtLeftEdge ? clearColour : kSky, 2)) << c.what << ": left " << Describe(left);
+        const bool camColour = c.flags == CameraClearFlags::SolidColor;
+        EXPECT_TRUE(Near(right, camColour ? kSky : clearColour, 2)) << c.what << ": right " << Describe(right);
+    }
+}
+
 }  // namespace
 }  // namespace pb::test

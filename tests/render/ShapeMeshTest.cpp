@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <map>
 #include <tuple>
 
@@ -159,6 +160,72 @@ TEST(ShapeMeshTest, CheckerLeavesOutEveryOtherCell) {
     for (int i = 0; i < n; ++i)
         for (int j = 0; j < n; ++j)
             EXPECT_EQ(covered[static_cast<size_t>(i * n + j)], (i + j) % 2 == 0 ? 2 : 0) << "cell " << i << "," << j;
+}
+
+
+// The stand-ins the GL back end draws for round shapes that cover few pixels: the same size,
+// closed, facing out, on the shape's surface, cheaper the coarser, and their outline within
+// the promised fraction of a pixel of the true curve at the largest radius they are used at.
+TEST(ShapeMeshTest, CoarserVersionsOfRoundShapesKeepTheShapeWithinHalfAPixel) {
+    const Core centre = [](Vector3) { return Vector3::zero(); };
+    const Core segment = [](Vector3 p) { return Vector3{0, std::clamp(p.y, -0.5f, 0.5f), 0}; };
+    struct Case {
+        const char* name;
+        Core core;
+        size_t versions;
+    };
+    const Case cases[] = {{"sphere", centre, 3}, {"capsule", segment, 3}, {"ball", centre, 2}, {"stub", segment, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto full = Mesh::Builtin(c.name);
+        const auto& versions = MeshShapes::CoarserVersions(full);
+        ASSERT_EQ(versions.size(), c.versions);
+        EXPECT_EQ(&MeshShapes::CoarserVersions(Mesh::Builtin(c.name)), &versions) << "made once and shared";
+        int triangles = full->triangleCount();
+        float radius = std::numeric_limits<float>::infinity();
+        for (const MeshShapes::Coarser& v : versions) {
+            SCOPED_TRACE(v.mesh->name);
+            EXPECT_LT(v.mesh->triangleCount(), triangles) << "each stand-in is cheaper than the one before";
+            EXPECT_LT(v.maxPixelRadius, radius) << "and is used only smaller on screen";
+            EXPECT_GT(v.maxPixelRadius, 1.0f);
+            triangles = v.mesh->triangleCount();
+            radius = v.maxPixelRadius;
+            ExpectNear(v.mesh->bounds().size(), full->bounds().size(), 1e-4f, v.mesh->name);
+            EXPECT_EQ(OpenOrTwistedEdges(*v.mesh), 0);
+            int inward = 0, offSurface = 0, backwards = 0;
+            for (size_t i = 0; i < v.mesh->vertices.size(); ++i) {
+                const Vector3 p = v.mesh->vertices[i];
+                if (Vector3::Dot(v.mesh->normals[i], p - c.core(p)) <= 0) ++inward;
+                if (std::abs((p - c.core(p)).magnitude() - 0.5f) > 1e-4f) ++offSurface;
+            }
+            // The worst stray of the outline: the middle of every edge, against the surface,
+            // in pixels when the shape's half-size (0.5 across) spans maxPixelRadius pixels.
+            float worst = 0;
+            for (int t = 0; t < v.mesh->triangleCount(); ++t) {
+                const Vector3 p0 = v.mesh->vertices[v.mesh->triangles[3 * t]];
+                const Vector3 p1 = v.mesh->vertices[v.mesh->triangles[3 * t + 1]];
+                const Vector3 p2 = v.mesh->vertices[v.mesh->triangles[3 * t + 2]];
+                const Vector3 centroid = (p0 + p1 + p2) / 3.0f;
+                if (Vector3::Dot(Vector3::Cross(p1 - p0, p2 - p0), centroid - c.core(centroid)) <= 0) ++backwards;
+                for (auto [a, b] : {std::pair{p0, p1}, {p1, p2}, {p2, p0}}) {
+                    const Vector3 mid = (a + b) * 0.5f;
+                    worst = std::max(worst, (0.5f - (mid - c.core(mid)).magnitude()) / 0.5f * v.maxPixelRadius);
+                }
+            }
+            EXPECT_EQ(inward, 0) << "normals pointing inwards";
+            EXPECT_EQ(offSurface, 0) << "vertices off the surface";
+            EXPECT_EQ(backwards, 0) << "triangles whose front faces inwards";
+            EXPECT_LE(worst, MeshShapes::kOutlinePixels + 0.01f) << "edges cut into the shape by more than promised";
+            EXPECT_GT(worst, 0.5f * MeshShapes::kOutlinePixels) << "the radius given is far below what the stand-in allows";
+        }
+    }
+    // Everything else is drawn as it is.
+    for (const char* other : {"cube", "roundedbox", "pillow", "torus", "cylinder", "disc"}) {
+        EXPECT_TRUE(MeshShapes::CoarserVersions(Mesh::Builtin(other)).empty()) << other;
+    }
+    EXPECT_TRUE(MeshShapes::CoarserVersions(nullptr).empty());
+    EXPECT_TRUE(MeshShapes::CoarserVersions(Mesh::Create(MeshShapes::Sphere(24, 16))).empty())
+        << "a mesh that is not the built-in, however alike";
 }
 
 }  // namespace

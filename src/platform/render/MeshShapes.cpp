@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
+#include <string>
 #include <tuple>
 #include <vector>
 
@@ -157,22 +159,80 @@ Mesh MeshShapes::Pillow() {
     return m;
 }
 
-Mesh MeshShapes::Ball() {
+Mesh MeshShapes::Sphere(int segments, int rings) {
     Mesh m;
-    std::vector<std::pair<float, float>> rings;
-    for (int i = 0; i <= kLowRings; ++i) rings.emplace_back(Mathf::PI * static_cast<float>(i) / kLowRings, 0.0f);
-    AddLatLong(m, rings, 0.5f, kLowSegments);
+    std::vector<std::pair<float, float>> polar;
+    for (int i = 0; i <= rings; ++i)
+        polar.emplace_back(Mathf::PI * static_cast<float>(i) / static_cast<float>(rings), 0.0f);
+    AddLatLong(m, polar, 0.5f, segments);
     return m;
 }
 
-Mesh MeshShapes::Stub() {
+Mesh MeshShapes::Capsule(int segments, int rings) {
     Mesh m;
-    std::vector<std::pair<float, float>> rings;
-    const int half = kLowRings / 2;
-    for (int i = 0; i <= half; ++i) rings.emplace_back(0.5f * Mathf::PI * static_cast<float>(i) / half, 0.5f);
-    for (int i = half; i <= kLowRings; ++i) rings.emplace_back(Mathf::PI * static_cast<float>(i) / kLowRings, -0.5f);
-    AddLatLong(m, rings, 0.5f, kLowSegments);
+    std::vector<std::pair<float, float>> polar;
+    const int half = rings / 2;
+    for (int i = 0; i <= half; ++i)
+        polar.emplace_back(0.5f * Mathf::PI * static_cast<float>(i) / static_cast<float>(half), 0.5f);
+    for (int i = half; i <= rings; ++i)
+        polar.emplace_back(Mathf::PI * static_cast<float>(i) / static_cast<float>(rings), -0.5f);
+    AddLatLong(m, polar, 0.5f, segments);
     return m;
+}
+
+Mesh MeshShapes::Ball() { return Sphere(kLowSegments, kLowRings); }
+
+Mesh MeshShapes::Stub() { return Capsule(kLowSegments, kLowRings); }
+
+float MeshShapes::MaxPixelRadius(const Mesh& mesh, bool capsule) {
+    // The middle of an edge lies furthest inside the curve (an outline runs along edges):
+    // the largest such stray, as a fraction of the radius 0.5.
+    float worst = 0;
+    for (size_t t = 0; t + 2 < mesh.triangles.size(); t += 3)
+        for (int k = 0; k < 3; ++k) {
+            const Vector3 a = mesh.vertices[static_cast<size_t>(mesh.triangles[t + static_cast<size_t>(k)])];
+            const Vector3 b = mesh.vertices[static_cast<size_t>(mesh.triangles[t + static_cast<size_t>((k + 1) % 3)])];
+            Vector3 mid = (a + b) * 0.5f;
+            if (capsule) mid.y -= std::clamp(mid.y, -0.5f, 0.5f);
+            worst = std::max(worst, (0.5f - mid.magnitude()) / 0.5f);
+        }
+    return worst > 0 ? kOutlinePixels / worst : std::numeric_limits<float>::infinity();
+}
+
+const std::vector<MeshShapes::Coarser>& MeshShapes::CoarserVersions(const std::shared_ptr<const Mesh>& mesh) {
+    // Segments around and rings pole to pole of the stand-ins, finer first; each as many
+    // rings as keep the steps along a meridian no longer than around, and a multiple of 4
+    // segments, so that the stand-in reaches as far as the shape along every axis.
+    struct Step {
+        int segments, rings;
+    };
+    static constexpr Step kSteps[] = {{16, 8}, {12, 6}, {8, 4}};
+    struct Chain {
+        const char* name;
+        bool capsule;
+        std::vector<Coarser> versions;
+    };
+    static const std::vector<Chain> chains = [] {
+        std::vector<Chain> all;
+        for (auto [name, capsule] : {std::pair{"sphere", false}, {"capsule", true}, {"ball", false}, {"stub", true}}) {
+            Chain c{name, capsule, {}};
+            const int full = Mesh::Builtin(name)->triangleCount();
+            for (const Step& s : kSteps) {
+                Mesh m = capsule ? Capsule(s.segments, s.rings) : Sphere(s.segments, s.rings);
+                if (static_cast<int>(m.triangles.size() / 3) >= full) continue;
+                m.name = std::string(name) + " " + std::to_string(s.segments) + "x" + std::to_string(s.rings);
+                const float radius = MaxPixelRadius(m, capsule);
+                c.versions.push_back({Mesh::Create(std::move(m)), radius});
+            }
+            all.push_back(std::move(c));
+        }
+        return all;
+    }();
+    static const std::vector<Coarser> none;
+    if (!mesh) return none;
+    for (const Chain& c : chains)
+        if (mesh == Mesh::Builtin(c.name)) return c.versions;
+    return none;
 }
 
 Mesh MeshShapes::Torus() {

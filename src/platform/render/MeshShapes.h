@@ -14,7 +14,15 @@
 //                 missing, like the dark squares of a chessboard; laid a hair above a floor
 //                 of another colour it makes a checked floor in a single draw
 // The generators return raw geometry; Mesh::Builtin names it, orients it and checks it.
+//
+// Coarser stand-ins: the round built-ins ("sphere", "capsule", "ball", "stub") come in
+// versions with fewer segments, for renderers that cover few pixels (a shine on an eye, a
+// coin seen from afar). Each goes with the largest radius on screen, in pixels, at which
+// its outline stays within kOutlinePixels of the true curve, so it looks the same there.
 #include "platform/render/Mesh.h"
+
+#include <memory>
+#include <vector>
 
 namespace pb {
 
@@ -31,6 +39,26 @@ public:
     static Mesh Torus();
     static Mesh Disc();
     static Mesh Checker();
+
+    // A sphere of diameter 1 and a capsule of diameter 1 and height 2 along y, with
+    // `segments` around the y axis and `rings` bands from pole to pole (a capsule's rings
+    // are split evenly between its two ends, so they should be even).
+    static Mesh Sphere(int segments, int rings);
+    static Mesh Capsule(int segments, int rings);
+
+    // How far (in pixels) a stand-in's outline may stray from the true curve.
+    static constexpr float kOutlinePixels = 0.5f;
+    struct Coarser {
+        std::shared_ptr<const Mesh> mesh;
+        float maxPixelRadius;  // used up to this radius on screen (the shape's largest half-size)
+    };
+    // The stand-ins of a built-in round shape, finer first (each with a smaller radius than
+    // the one before); empty for any other mesh. Made once per shape and shared.
+    static const std::vector<Coarser>& CoarserVersions(const std::shared_ptr<const Mesh>& mesh);
+    // The largest radius on screen (in pixels, for the half-size 0.5) at which the mesh's
+    // edges, which the outline runs along, stay within kOutlinePixels of the round surface
+    // (a sphere about the origin; a capsule: about its axis from y -0.5 to 0.5).
+    static float MaxPixelRadius(const Mesh& mesh, bool capsule);
 };
 
 }  // namespace pb

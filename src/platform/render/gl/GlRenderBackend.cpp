@@ -5,6 +5,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/render/Material.h"
+#include "platform/render/MeshShapes.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/OverlayPass.h"
 #include "platform/render/ParticleSystem.h"
@@ -14,6 +15,8 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <stdexcept>
 
 namespace pb {
@@ -190,8 +193,14 @@ void GlRenderBackend::Render(const RenderFrame& frame) {
     glDisable(GL_SCISSOR_TEST);
     glViewport(0, 0, width, height);
     glDepthMask(GL_TRUE);
-    glClearColor(settings_.clearColor.r, settings_.clearColor.g, settings_.clearColor.b, settings_.clearColor.a);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // The surface is cleared once a frame: by the first camera when it clears all of it (the
+    // usual frame), otherwise here, under the cameras. A software renderer pays for every
+    // clear in full (colour and depth over the whole surface).
+    if (!CoversSurface(frame, width, height)) {
+        glClearColor(settings_.clearColor.r, settings_.clearColor.g, settings_.clearColor.b, settings_.clearColor.a);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        ++stats_.clears;
+    }
 
     for (size_t i = 0; i < frame.cameras.size(); ++i) DrawCamera(frame, i);
     stats_.cameras = static_cast<int>(frame.cameras.size());
@@ -210,6 +219,15 @@ void GlRenderBackend::Render(const RenderFrame& frame) {
     if (++frames_ % kPruneEveryFrames == 0) PruneMeshes();
 }
 
+bool GlRenderBackend::CoversSurface(const RenderFrame& frame, int width, int height) {
+    if (frame.cameras.empty()) return false;
+    const Camera& first = *frame.cameras.front();
+    if (first.clearFlags != CameraClearFlags::SolidColor) return false;
+    int x, y, w, h;
+    first.PixelRect(x, y, w, h);
+    return x <= 0 && y <= 0 && x + w >= width && y + h >= height;
+}
+
 void GlRenderBackend::DrawCamera(const RenderFrame& frame, size_t index) {
     const Camera& cam = *frame.cameras[index];
     int x, y, w, h;
@@ -223,8 +241,12 @@ void GlRenderBackend::DrawCamera(const RenderFrame& frame, size_t index) {
         case CameraClearFlags::SolidColor:
             glClearColor(cam.backgroundColor.r, cam.backgroundColor.g, cam.backgroundColor.b, cam.backgroundColor.a);
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            ++stats_.clears;
             break;
-        case CameraClearFlags::Depth: glClear(GL_DEPTH_BUFFER_BIT); break;
+        case CameraClearFlags::Depth:
+            glClear(GL_DEPTH_BUFFER_BIT);
+            ++stats_.clears;
+            break;
         case CameraClearFlags::Nothing: break;
     }
 
@@ -286,6 +308,7 @@ void GlRenderBackend::DrawRenderers(const RenderFrame& frame, size_t index, cons
     using Layout = GlMesh::InstanceLayout;
     const Camera& cam = *frame.cameras[index];
     const Vector3 eye = cam.transform().position(), forward = cam.transform().forward();
+    const float pixelScale = PixelsPerUnit(cam);
     items_.clear();
     instances_.clear();
     for (const MeshRenderer* r : frame.renderers) {
@@ -294,10 +317,22 @@ void GlRenderBackend::DrawRenderers(const RenderFrame& frame, size_t index, cons
         const Color color = m ? m->color : Color::white();
         if ((color.a < 1.0f) != transparent) continue;
         if (color.a <= 0) continue;
-        const GlMesh* gpu = MeshFor(r->mesh);
-        if (!gpu) continue;
+        const CachedMesh* cached = MeshFor(r->mesh);
+        if (!cached) continue;
         const Bounds b = r->bounds();
-        Item item{gpu, Vector3::Dot(b.center - eye, forward), 0, b.extents.magnitude() > kLargeExtent,
+        const float depth = Vector3::Dot(b.center - eye, forward);
+        // Its largest half-size on screen, in pixels (as large as can be when it reaches the eye).
+        const float halfSize = std::max({b.extents.x, b.extents.y, b.extents.z});
+        const float pixelRadius = cam.orthographic ? halfSize * pixelScale
+                                  : depth > halfSize ? halfSize * pixelScale / (depth - halfSize)
+                                                     : std::numeric_limits<float>::infinity();
+        const GlMesh* gpu = cached->gpu.get();
+        for (const auto& [maxRadius, coarser] : cached->coarser) {
+            if (pixelRadius > maxRadius) break;
+            gpu = coarser.get();
+        }
+        if (gpu != cached->gpu.get()) ++stats_.coarserDraws;
+        Item item{gpu, depth, 0, b.extents.magnitude() > kLargeExtent,
                   static_cast<uint32_t>(instances_.size() / Layout::kFloats)};
         items_.push_back(item);
         instances_.resize(instances_.size() + Layout::kFloats, 0.0f);
@@ -361,6 +396,7 @@ void GlRenderBackend::DrawRenderers(const RenderFrame& frame, size_t index, cons
         items_[first].mesh->DrawInstances(litInstanceVbo_, first * Layout::kFloats * sizeof(float),
                                           static_cast<int>(last - first));
         ++stats_.drawCalls;
+        stats_.triangles += items_[first].mesh->indexCount() / 3 * static_cast<int>(last - first);
         first = last;
     }
     glBindVertexArray(0);
@@ -383,14 +419,27 @@ void GlRenderBackend::DrawDiscs(const Matrix4x4& viewProj, float softness) {
     glBindVertexArray(0);
 }
 
-const GlMesh* GlRenderBackend::MeshFor(const std::shared_ptr<const Mesh>& mesh) {
+const GlRenderBackend::CachedMesh* GlRenderBackend::MeshFor(const std::shared_ptr<const Mesh>& mesh) {
     CachedMesh& entry = meshes_[mesh.get()];
     // A different mesh at the address of one that has gone: upload it afresh.
     if (!entry.gpu || entry.source.lock() != mesh) {
         entry.gpu = std::make_unique<GlMesh>(*mesh);
         entry.source = mesh;
+        entry.coarser.clear();
+        for (const MeshShapes::Coarser& c : MeshShapes::CoarserVersions(mesh))
+            entry.coarser.emplace_back(c.maxPixelRadius, std::make_unique<GlMesh>(*c.mesh));
     }
-    return entry.gpu.get();
+    return &entry;
+}
+
+float GlRenderBackend::PixelsPerUnit(const Camera& cam) {
+    int x, y, w, h;
+    cam.PixelRect(x, y, w, h);
+    const float halfHeight = 0.5f * static_cast<float>(h);
+    if (cam.orthographic)
+        return cam.orthographicSize > 0 ? halfHeight / cam.orthographicSize : std::numeric_limits<float>::infinity();
+    const float fov = std::clamp(cam.fieldOfView, 1.0f, 179.0f);
+    return halfHeight / std::tan(0.5f * fov * Mathf::Deg2Rad);
 }
 
 void GlRenderBackend::PruneMeshes() {

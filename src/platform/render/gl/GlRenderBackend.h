@@ -3,7 +3,8 @@
 // whole life (the window host makes one): it is created, draws and is destroyed on the
 // thread and with the context that the window host made current.
 //
-// A frame, into the bound framebuffer (the window's), for each camera by depth:
+// A frame, into the bound framebuffer (the window's): the surface is cleared to the clear
+// colour (left out when the first camera clears all of it), then for each camera by depth:
 //   1. viewport and scissor to the camera's part of the surface; clear by its clear flags;
 //   2. the opaque mesh renderers that the visibility pass says this camera sees, lit by
 //      the first directional light plus the ambient colour: colour * (ambient + light *
@@ -20,6 +21,11 @@
 // ones (floors, walls) last, so the software renderer shades little that is hidden later;
 // see-through ones go far to near. Lighting is worked out per vertex.
 //
+// A round built-in shape that covers few pixels is drawn with a coarser stand-in of itself
+// (MeshShapes::CoarserVersions: fewer segments, an outline within half a pixel of the full
+// shape's at that size): the software renderer's cost per vertex and triangle is high, and
+// an eye's shine or a far coin does not need hundreds of triangles.
+//
 // Meshes are uploaded once on first use and kept while anyone still holds the mesh.
 // Material textures are not drawn yet: every surface takes its material's colour.
 #include "platform/core/Math.h"
@@ -28,10 +34,12 @@
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace pb {
 
+class Camera;
 class GlMesh;
 class GlProgram;
 class Mesh;
@@ -59,8 +67,11 @@ public:
     // What the last frame drew (for tests and statistics).
     struct Stats {
         int cameras = 0;
+        int clears = 0;       // surface and camera clears
         int meshDraws = 0;    // renderer draws, over all cameras
         int drawCalls = 0;    // GL draw calls for them (instanced runs)
+        int triangles = 0;    // triangles those draws sent, over all cameras
+        int coarserDraws = 0; // renderer draws that took a coarser stand-in of their mesh
         int blobShadows = 0;  // discs drawn, over all cameras
         int particles = 0;    // billboards drawn, over all cameras
     };
@@ -71,6 +82,9 @@ private:
     struct CachedMesh {
         std::weak_ptr<const Mesh> source;
         std::unique_ptr<GlMesh> gpu;
+        // Its stand-ins for few pixels (MeshShapes::CoarserVersions), finer first, each with
+        // the largest radius on screen it is drawn at.
+        std::vector<std::pair<float, std::unique_ptr<GlMesh>>> coarser;
     };
     // One disc: centre and the two half-axes it spans, and its colour.
     struct Disc {
@@ -80,6 +94,8 @@ private:
         float color[4];
     };
 
+    // Whether the first camera clears the whole surface itself.
+    static bool CoversSurface(const RenderFrame& frame, int width, int height);
     void DrawCamera(const RenderFrame& frame, size_t index);
     void DrawRenderers(const RenderFrame& frame, size_t index, const Matrix4x4& viewProj, bool transparent);
     void DrawDiscs(const Matrix4x4& viewProj, float softness);
@@ -91,7 +107,10 @@ private:
         bool large;      // opaque: drawn after the small ones
         uint32_t slot;   // into instances_
     };
-    const GlMesh* MeshFor(const std::shared_ptr<const Mesh>& mesh);
+    const CachedMesh* MeshFor(const std::shared_ptr<const Mesh>& mesh);
+    // Pixels on screen per world unit: at depth 1 in front of a perspective camera, anywhere
+    // for an orthographic one.
+    static float PixelsPerUnit(const Camera& cam);
     void PruneMeshes();
 
     Settings settings_;
