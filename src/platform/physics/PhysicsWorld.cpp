@@ -325,6 +325,9 @@ struct PhysicsWorld::Impl {
         } else {
             a = std::make_unique<Actor>();
         }
+        // Room for a few parts, kept with the record when it is reused (joining parts then
+        // cost nothing).
+        if (a->parts.capacity() < 4) a->parts.reserve(4);
         a->kind = kind;
         a->slot = actors.size();
         actors.push_back(std::move(a));
