@@ -87,9 +87,11 @@ struct Actor {
     bool movePosition = false, moveRotation = false;
     Vector3 moveTo{};
     Quaternion turnTo{};
-    // Transform::ParentChanges() and Impl::bodyChanges when the body this single collider
-    // moves with was last looked up: until either changes, moving it cannot change the answer.
-    uint64_t parentsSeen = ~0ull, bodiesSeen = ~0ull;
+    // Transform::ParentChanges() when the body this single collider moves with was last looked
+    // up: until a parent changes, moving it cannot change the answer. (Bodies joining or
+    // leaving need no look-up here: Register(Rigidbody) takes over the colliders below it, and
+    // Unregister(Rigidbody) hands back every collider that moved with it.)
+    uint64_t parentsSeen = ~0ull;
 
     btRigidBody* body() const { return static_cast<btRigidBody*>(object.get()); }
     bool isStatic() const { return kind == ActorKind::Static || (kind == ActorKind::Trigger && !rigidbody); }
@@ -229,7 +231,6 @@ struct PhysicsWorld::Impl {
     std::vector<ColliderProxy*> pending;
     std::vector<Actor*> dirty;
     uint32_t nextSerial = 1;
-    uint64_t bodyChanges = 0;  // bodies registered or unregistered so far
 
     // Records of colliders and bodies that left the world, kept for the next ones that join:
     // objects that come and go (thrown pillows, pooled objects switched off and on) then cost
@@ -979,13 +980,12 @@ struct PhysicsWorld::Impl {
             if (a.inWorld) world.updateSingleAabb(a.object.get());
         } else if (t.worldVersion() != a.version) {
             if (!p.character && p.built.kind != Collider::Shape::Kind::Mesh &&
-                (a.parentsSeen != Transform::ParentChanges() || a.bodiesSeen != bodyChanges)) {
+                a.parentsSeen != Transform::ParentChanges()) {
                 if (FindBody(c) != a.rigidbody) {
                     detach.push_back(&p);  // now under another body (or none)
                     return;
                 }
                 a.parentsSeen = Transform::ParentChanges();
-                a.bodiesSeen = bodyChanges;
             }
             btTransform pose = SinglePose(p);
             a.version = t.worldVersion();
@@ -1421,7 +1421,6 @@ void PhysicsWorld::Register(Rigidbody& rb) {
     }
     rb.actor_ = &a;
     m.bodies.push_back(&a);
-    ++m.bodyChanges;
     a.shapeDirty = true;
     m.MarkDirty(a);
     // Colliders below that now belong to this body move over to it at the next sync (the
@@ -1450,7 +1449,6 @@ void PhysicsWorld::Unregister(Rigidbody& rb) {
     rb.velocity_ = a->kinematic ? Vector3{} : ToPb(a->body()->getLinearVelocity());
     rb.angularVelocity_ = a->kinematic ? Vector3{} : ToPb(a->body()->getAngularVelocity());
     rb.actor_ = nullptr;
-    ++m.bodyChanges;
     // Its colliders find their new place (a body above, or static) at the next sync.
     std::vector<ColliderProxy*>& moved = m.movedScratch;
     moved.assign(a->parts.begin(), a->parts.end());
