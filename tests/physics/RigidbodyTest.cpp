@@ -254,6 +254,53 @@ TEST_F(RigidbodyTest, RemovingTheBodyLeavesItsCollidersAsStaticGeometry) {
     EXPECT_NEAR(ball.transform().position().y, y + 0.5f + 0.25f, 0.05f);
 }
 
+// A trigger that has been moving on its own is taken over by a body that joins above it (on
+// its parent or higher), and handed back when the body goes: it moves with the body and
+// reports it as its own, then stands alone again where its object is.
+TEST_F(RigidbodyTest, ABodyJoiningOrLeavingAboveAMovingTriggerTakesItOverOrHandsItBack) {
+    struct Case {
+        const char* name;
+        int bodyLevel;  // 1: on the trigger's parent, 2: on the grandparent
+    };
+    const Case cases[] = {{"body on the parent", 1}, {"body on the grandparent", 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine.reset();
+        engine = std::make_unique<Engine>();
+        GameObject& root = GameObject::Create("Root");
+        GameObject& parent = GameObject::Create("Parent", &root.transform());
+        GameObject& zone = Box("Zone", {0, 1, 0}, {1, 1, 1}, true, &parent.transform());
+        Collider& trigger = ColliderOf(zone);
+        GameObject& holder = c.bodyLevel == 1 ? parent : root;
+        for (int i = 0; i < 3; ++i) {
+            root.transform().SetPosition({static_cast<float>(i), 0, 0});
+            Steps(1);
+        }
+        EXPECT_EQ(trigger.attachedRigidbody(), nullptr);
+
+        Rigidbody& rb = Body(holder, true, false);
+        root.transform().SetPosition({5, 0, 0});
+        Steps(1);
+        EXPECT_EQ(trigger.attachedRigidbody(), &rb) << "the joining body took the trigger over";
+        rb.MovePosition(holder.transform().position() + Vector3{0, 0, 3});
+        Steps(2);
+        RaycastHit hit;
+        ASSERT_TRUE(Physics::Raycast({5, 10, 3}, Vector3::down(), hit));
+        EXPECT_EQ(hit.collider, &trigger) << "the trigger moved with the body";
+
+        Object::Destroy(rb);
+        Steps(1);
+        root.transform().SetPosition({-4, 0, 0});
+        Steps(1);
+        EXPECT_EQ(trigger.attachedRigidbody(), nullptr) << "the leaving body handed the trigger back";
+        const Vector3 at = zone.transform().position();
+        EXPECT_EQ(at.x, -4.0f);
+        ASSERT_TRUE(Physics::Raycast({at.x, 10, at.z}, Vector3::down(), hit)) << "the trigger is where its object is";
+        EXPECT_EQ(hit.collider, &trigger);
+        EXPECT_FALSE(Physics::Raycast({5, 10, 3}, Vector3::down(), hit)) << "nothing stays where it was";
+    }
+}
+
 TEST_F(RigidbodyTest, ScaledAndResizedShapesAreRebuilt) {
     Floor();
     GameObject& crate = Box("Crate", {0, 0.5f, 0}, {1, 1, 1});

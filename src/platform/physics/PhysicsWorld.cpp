@@ -11,6 +11,7 @@
 #include "platform/physics/Physics.h"
 #include "platform/physics/RaycastHit.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/physics/SweepBroadphase.h"
 
 #include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
 #include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
@@ -87,9 +88,11 @@ struct Actor {
     bool movePosition = false, moveRotation = false;
     Vector3 moveTo{};
     Quaternion turnTo{};
-    // Transform::ParentChanges() and Impl::bodyChanges when the body this single collider
-    // moves with was last looked up: until either changes, moving it cannot change the answer.
-    uint64_t parentsSeen = ~0ull, bodiesSeen = ~0ull;
+    // Transform::ParentChanges() when the body this single collider moves with was last looked
+    // up: until a parent changes, moving it cannot change the answer. (Bodies joining or
+    // leaving need no look-up here: Register(Rigidbody) takes over the colliders below it, and
+    // Unregister(Rigidbody) hands back every collider that moved with it.)
+    uint64_t parentsSeen = ~0ull;
 
     btRigidBody* body() const { return static_cast<btRigidBody*>(object.get()); }
     bool isStatic() const { return kind == ActorKind::Static || (kind == ActorKind::Trigger && !rigidbody); }
@@ -179,11 +182,14 @@ bool ChildShapesMayCollide(const btCollisionShape* s0, const btCollisionShape* s
                               static_cast<const ColliderProxy*>(s1->getUserPointer()));
 }
 
-// Nearest registered body on the collider's object or above it.
-Rigidbody* FindBody(const Collider& c) {
+// Nearest registered body on the collider's object or above it. `bodyTransforms` holds the
+// transforms of the registered bodies, sorted: only an object found there has its components
+// searched.
+Rigidbody* FindBody(const Collider& c, const std::vector<const Transform*>& bodyTransforms) {
     const PhysicsWorld* w = PhysicsWorld::TryGet();
     if (!w) return nullptr;
     for (const Transform* t = &c.transform(); t; t = t->parent()) {
+        if (!std::binary_search(bodyTransforms.begin(), bodyTransforms.end(), t)) continue;
         for (Component* comp : t->gameObject().components())
             if (auto* rb = dynamic_cast<Rigidbody*>(comp))
                 if (w->IsInWorld(*rb)) return rb;
@@ -216,7 +222,7 @@ template <class F> void NotifyObject(GameObject& go, const ColliderProxy& self, 
 struct PhysicsWorld::Impl {
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};
-    btDbvtBroadphase broadphase;
+    SweepBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
     PairFilter filter;
@@ -226,10 +232,10 @@ struct PhysicsWorld::Impl {
     std::vector<std::unique_ptr<ColliderProxy>> graveyard;
     std::vector<std::unique_ptr<Actor>> actors;
     std::vector<Actor*> bodies;
+    std::vector<const Transform*> bodyTransforms;  // of the registered bodies, sorted (FindBody)
     std::vector<ColliderProxy*> pending;
     std::vector<Actor*> dirty;
     uint32_t nextSerial = 1;
-    uint64_t bodyChanges = 0;  // bodies registered or unregistered so far
 
     // Records of colliders and bodies that left the world, kept for the next ones that join:
     // objects that come and go (thrown pillows, pooled objects switched off and on) then cost
@@ -325,6 +331,9 @@ struct PhysicsWorld::Impl {
         } else {
             a = std::make_unique<Actor>();
         }
+        // Room for a few parts, kept with the record when it is reused (joining parts then
+        // cost nothing).
+        if (a->parts.capacity() < 4) a->parts.reserve(4);
         a->kind = kind;
         a->slot = actors.size();
         actors.push_back(std::move(a));
@@ -667,7 +676,7 @@ struct PhysicsWorld::Impl {
         p.layer = c.gameObject().layer;
         if (!BuildShape(p)) return;  // an empty mesh: nothing to add
         p.trigger = !p.character && c.isTrigger;
-        Rigidbody* rb = p.character ? nullptr : FindBody(c);
+        Rigidbody* rb = p.character ? nullptr : FindBody(c, bodyTransforms);
         bool mesh = p.built.kind == Collider::Shape::Kind::Mesh;
         if (rb && !p.trigger && !mesh) {
             Actor& body = *rb->actor_;
@@ -895,7 +904,7 @@ struct PhysicsWorld::Impl {
             }
             const Transform& ct = c.transform();
             if (&ct != a.follow && ct.worldVersion() != p->childVersion) {
-                if (FindBody(c) != a.rigidbody) {
+                if (FindBody(c, bodyTransforms) != a.rigidbody) {
                     detach.push_back(p);
                     continue;
                 }
@@ -976,13 +985,12 @@ struct PhysicsWorld::Impl {
             if (a.inWorld) world.updateSingleAabb(a.object.get());
         } else if (t.worldVersion() != a.version) {
             if (!p.character && p.built.kind != Collider::Shape::Kind::Mesh &&
-                (a.parentsSeen != Transform::ParentChanges() || a.bodiesSeen != bodyChanges)) {
-                if (FindBody(c) != a.rigidbody) {
+                a.parentsSeen != Transform::ParentChanges()) {
+                if (FindBody(c, bodyTransforms) != a.rigidbody) {
                     detach.push_back(&p);  // now under another body (or none)
                     return;
                 }
                 a.parentsSeen = Transform::ParentChanges();
-                a.bodiesSeen = bodyChanges;
             }
             btTransform pose = SinglePose(p);
             a.version = t.worldVersion();
@@ -1418,7 +1426,7 @@ void PhysicsWorld::Register(Rigidbody& rb) {
     }
     rb.actor_ = &a;
     m.bodies.push_back(&a);
-    ++m.bodyChanges;
+    m.bodyTransforms.insert(std::upper_bound(m.bodyTransforms.begin(), m.bodyTransforms.end(), a.follow), a.follow);
     a.shapeDirty = true;
     m.MarkDirty(a);
     // Colliders below that now belong to this body move over to it at the next sync (the
@@ -1430,7 +1438,7 @@ void PhysicsWorld::Register(Rigidbody& rb) {
             if (!c) continue;
             ColliderProxy* p = c->proxy_;
             if (!p || p->character) continue;
-            if (FindBody(*c) != &rb) continue;
+            if (FindBody(*c, m.bodyTransforms) != &rb) continue;
             m.Detach(*p);
             m.QueuePending(*p);
         }
@@ -1447,7 +1455,8 @@ void PhysicsWorld::Unregister(Rigidbody& rb) {
     rb.velocity_ = a->kinematic ? Vector3{} : ToPb(a->body()->getLinearVelocity());
     rb.angularVelocity_ = a->kinematic ? Vector3{} : ToPb(a->body()->getAngularVelocity());
     rb.actor_ = nullptr;
-    ++m.bodyChanges;
+    auto listed = std::lower_bound(m.bodyTransforms.begin(), m.bodyTransforms.end(), a->follow);
+    if (listed != m.bodyTransforms.end() && *listed == a->follow) m.bodyTransforms.erase(listed);
     // Its colliders find their new place (a body above, or static) at the next sync.
     std::vector<ColliderProxy*>& moved = m.movedScratch;
     moved.assign(a->parts.begin(), a->parts.end());
@@ -1466,7 +1475,7 @@ void PhysicsWorld::Unregister(Rigidbody& rb) {
 Rigidbody* PhysicsWorld::AttachedBody(const Collider& c) const {
     if (c.proxy_ && c.proxy_->actor && !c.proxy_->character) return c.proxy_->actor->rigidbody;
     if (c.proxy_ && c.proxy_->character) return nullptr;
-    return FindBody(c);
+    return FindBody(c, impl_->bodyTransforms);
 }
 
 // ---------------------------------------------------------------------------- bodies
