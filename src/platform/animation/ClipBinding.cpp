@@ -33,10 +33,12 @@ void ClipBinding::Reset() {
     warnedEvents_.clear();
 }
 
-void ClipBinding::Bind(std::shared_ptr<const AnimationClip> clip, GameObject& root, const std::string& owner) {
+bool ClipBinding::Bind(std::shared_ptr<const AnimationClip> clip, GameObject& root, const std::string& owner,
+                       bool report) {
     Reset();
     clip_ = std::move(clip);
-    if (!clip_) return;
+    if (!clip_) return true;
+    bool complete = true;
     root_ = &root;
     owner_ = owner;
     const auto& curves = clip_->curves();
@@ -47,6 +49,8 @@ void ClipBinding::Bind(std::shared_ptr<const AnimationClip> clip, GameObject& ro
         Target& target = targets_[i];
         Transform* t = curve.path.empty() ? &root.transform() : root.transform().Find(curve.path);
         if (!t) {
+            complete = false;
+            if (!report) continue;
             bool reported = std::any_of(missing.begin(), missing.end(), [&](const std::string* p) { return *p == curve.path; });
             if (!reported) {
                 missing.push_back(&curve.path);
@@ -73,6 +77,8 @@ void ClipBinding::Bind(std::shared_ptr<const AnimationClip> clip, GameObject& ro
                     }
                 }
                 if (!found) {
+                    complete = false;
+                    if (!report) break;
                     Log::Warning("{}: clip '{}' animates {}.{} on '{}', which has no {}; that curve is skipped", owner_,
                                  clip_->name(), curve.typeName, curve.fieldName, t->gameObject().Path(), curve.typeName);
                     break;
@@ -81,6 +87,8 @@ void ClipBinding::Bind(std::shared_ptr<const AnimationClip> clip, GameObject& ro
                     void* self = type->self(found);
                     const FieldBase* field = type->FindField(curve.fieldName);
                     if (!field || !field->Write(self).is_number_float()) {
+                        complete = false;
+                        if (!report) break;
                         Log::Warning("{}: clip '{}' animates {}.{}, which is not a number field; that curve is skipped",
                                      owner_, clip_->name(), curve.typeName, curve.fieldName);
                         break;
@@ -93,6 +101,7 @@ void ClipBinding::Bind(std::shared_ptr<const AnimationClip> clip, GameObject& ro
             }
         }
     }
+    return complete;
 }
 
 void ClipBinding::Apply(float localTime) const {
