@@ -7,6 +7,7 @@
 #include "platform/core/Transform.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace pb {
 namespace {
@@ -120,7 +121,14 @@ void ClipBinding::Apply(float localTime) const {
                 break;
             case AnimationClip::Property::LocalRotation:
                 if (Transform* t = target.transform.Get()) {
-                    Quaternion q = Quaternion::Euler(curve.Evaluate(localTime)).normalized();
+                    const Vector3 euler = curve.Evaluate(localTime);
+                    // Compared bit for bit: -0 and 0 make rotations that differ in a sign.
+                    if (!target.hasLast || std::memcmp(&euler, &target.lastEuler, sizeof euler) != 0) {
+                        target.lastEuler = euler;
+                        target.lastRotation = Quaternion::Euler(euler).normalized();
+                        target.hasLast = true;
+                    }
+                    const Quaternion q = target.lastRotation;
                     if (t->localRotation() != q) t->SetLocalRotation(q);
                 }
                 break;

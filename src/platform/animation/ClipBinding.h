@@ -44,6 +44,11 @@ private:
         Ref<Component> component;   // Float, Enabled
         void* self = nullptr;       // the component as its registered type (Float)
         const FieldBase* field = nullptr;
+        // LocalRotation: the last Euler angles sampled and their rotation, so that a curve
+        // that holds its value does not build the same rotation again every frame.
+        mutable Vector3 lastEuler{};
+        mutable Quaternion lastRotation{};
+        mutable bool hasLast = false;
     };
 
     std::shared_ptr<const AnimationClip> clip_;
