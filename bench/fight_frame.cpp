@@ -250,7 +250,7 @@ struct TraceSites {
         std::printf("\nallocation sites in frames that clone nothing (%d frames traced):\n", frames);
         int shown = 0;
         for (const auto& [c, k] : sorted) {
-            if (++shown > 40) break;
+            if (++shown > 120) break;
             std::printf("  %llu allocations (%.2f per frame):\n", static_cast<unsigned long long>(c),
                         static_cast<double>(c) / std::max(1, frames));
             for (size_t i = 0; i < k->size() && i < 12; ++i) std::printf("    %s\n", Symbol((*k)[i]).c_str());

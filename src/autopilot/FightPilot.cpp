@@ -36,8 +36,9 @@ FightPilot::FightPilot(std::mt19937& rng, Finger& stick, Finger& tapper) : rng(r
     }
 }
 
-std::vector<Transform*> FightPilot::Bots(const PlayerController& pc) const {
-    std::vector<Transform*> out;
+void FightPilot::CollectBots(const PlayerController& pc) {
+    std::vector<Transform*>& out = bots;
+    out.clear();
     if (const PlayerAttack* a = pc.playerAttack.Get()) {
         for (const Ref<Transform>& t : a->enemiesList)
             if (Transform* bot = t.Get()) out.push_back(bot);
@@ -48,7 +49,6 @@ std::vector<Transform*> FightPilot::Bots(const PlayerController& pc) const {
                 if (GameObject* g = go.Get()) out.push_back(&g->transform());
         }
     }
-    return out;
 }
 
 bool FightPilot::IsLiving(const Transform& bot) {
@@ -65,7 +65,7 @@ Transform* FightPilot::NearestLiving(const PlayerController& pc) const {
     const Vector3 me = pc.transform().position();
     Transform* best = nullptr;
     float bestDistance = std::numeric_limits<float>::infinity();
-    for (Transform* bot : Bots(pc)) {
+    for (Transform* bot : bots) {
         if (!IsLiving(*bot)) continue;
         const float d = Vector3::Distance(me, bot->position());
         if (d < bestDistance) {
@@ -171,6 +171,7 @@ void FightPilot::Tick() {
     if (startTime < 0) startTime = now;
     TapBoosts(now - startTime);
 
+    CollectBots(*pc);
     Transform* bot = NearestLiving(*pc);
     if (!bot) {
         Stop();
@@ -179,8 +180,8 @@ void FightPilot::Tick() {
     const Transform& me = pc->transform();
 
     // A bot close by that has just begun an attack: step aside before its pillow comes.
-    std::vector<Ref<EnemyController>> inAttack;
-    for (Transform* b : Bots(*pc)) {
+    inAttack.clear();
+    for (Transform* b : bots) {
         EnemyController* c = b->gameObject().GetComponent<EnemyController>();
         if (!c || !c->enabled() || !c->isInAttack) continue;
         inAttack.emplace_back(c);
@@ -193,7 +194,7 @@ void FightPilot::Tick() {
             ++dodges;
         }
     }
-    attacking = std::move(inAttack);
+    attacking.swap(inAttack);
 
     if (now < dodgeUntil) {
         Steer(*pc, dodgeDir);

@@ -58,9 +58,9 @@ private:
         bool done = false;
     };
 
-    EnemyController* NearestLivingBot(const PlayerController& pc) const;
-    // The Transforms the fight lists as bots (the attack's list, or the spawner's bots).
-    std::vector<Transform*> Bots(const PlayerController& pc) const;
+    // The Transforms the fight lists as bots (the attack's list, or the spawner's bots),
+    // into `bots` (kept between frames with its capacity, so a tick allocates nothing).
+    void CollectBots(const PlayerController& pc);
     static bool IsLiving(const Transform& bot);
     Transform* NearestLiving(const PlayerController& pc) const;
     Vector2 StickFor(Vector3 dir) const;
@@ -85,6 +85,8 @@ private:
     int dodges = 0;
     int boostTaps = 0;
     std::vector<Ref<EnemyController>> attacking;  // bots seen in an attack last frame
+    std::vector<Ref<EnemyController>> inAttack;   // this frame's list, swapped with `attacking`
+    std::vector<Transform*> bots;                 // this tick's bots
 };
 
 }  // namespace pb

@@ -15,6 +15,9 @@ namespace pb {
 PillowEnemyFly::PillowEnemyFly() {
     player.SetFieldName("PillowEnemyFly.player");
     rigidbody.SetFieldName("PillowEnemyFly.rigidbody");
+    // Room for the combatants one throw usually hurts, taken when the pillow is made rather
+    // than at its first hit.
+    targets.reserve(4);
 }
 
 bool PillowEnemyFly::CanDamage(const Transform& rootTransform) const {

@@ -17,6 +17,10 @@ public:
     // Root transforms of the combatants hurt by the current punch.
     std::vector<Ref<Transform>> targets;
 
+    // Room for the combatants one pillow usually hurts, taken when it is made rather than
+    // at its first hit.
+    PillowBit() { targets.reserve(4); }
+
     // True when `rootTransform` has not been hurt by this punch yet.
     bool CanDamage(const Transform& rootTransform) const;
     void AddDamagedTaget(Transform& rootTransform);

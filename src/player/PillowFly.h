@@ -34,6 +34,10 @@ public:
     // the enemies it still has to hit (and flies to the first of them).
     std::vector<Ref<Transform>> targets;
 
+    // Room for the combatants one pillow usually hurts, taken when it is made rather than
+    // at its first hit.
+    PillowFly() { targets.reserve(4); }
+
     // Where the special pillow takes its targets from when it is launched: the living
     // enemies' root transforms in spawn order. Unset, that is the fight's enemy spawner;
     // fights without one (tools, tests) put their own list here.

@@ -72,6 +72,32 @@ TEST_F(AnimatorTest, StateClipIsSampledOnTheStateClock) {
     EXPECT_TRUE(Near(arm.localPosition(), {0, 0, 1 - 2 * (10.0f / 60.0f) / 0.5f}, 1e-3f));
 }
 
+// State clips are bound when the animator is set up; one whose targets are not all there yet
+// binds when its state is first entered, so a part added in between is still animated, and
+// a part that never comes is reported then, once, not at set-up.
+TEST_F(AnimatorTest, StateClipFindsAPartAddedAfterTheAnimatorWasSetUp) {
+    LogCapture log;
+    GameObject& late = GameObject::Create("Late");
+    GameObject& lateBody = GameObject::Create("Body", &late.transform());
+    Animator& a = AddAnimator(late, "Fighter");
+    GameObject& never = GameObject::Create("Never");
+    GameObject::Create("Body", &never.transform());
+    Animator& b = AddAnimator(never, "Fighter");
+    Step();
+    EXPECT_EQ(log.Count("Body/Arm"), 0);
+
+    Transform& arm = GameObject::Create("Arm", &lateBody.transform()).transform();
+    arm.SetLocalPosition({5, 5, 5});
+    a.SetInteger("Walk", 1);
+    b.SetInteger("Walk", 1);
+    Step();  // both enter Walk: its arm starts at z = 1
+    EXPECT_EQ(a.GetCurrentStateName(), "Walk");
+    EXPECT_TRUE(Near(arm.localPosition(), {0, 0, 1}));
+    EXPECT_EQ(log.Count("Body/Arm"), 1);  // the rig that never got an arm
+    Step(3);
+    EXPECT_EQ(log.Count("Body/Arm"), 1);
+}
+
 TEST_F(AnimatorTest, TriggerIsConsumedAndExitTimeWaitsForTheClip) {
     GameObject& rig = MakeRig();
     Animator& a = AddAnimator(rig, "Fighter");

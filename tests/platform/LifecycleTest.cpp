@@ -246,6 +246,90 @@ TEST_F(LifecycleTest, UpdatesRunInCreationOrderNotHierarchyOrder) {
     EXPECT_THAT(Take(), ElementsAre("x.Update", "y.Update", "x2.Update", "x.LateUpdate", "y.LateUpdate", "x2.LateUpdate"));
 }
 
+// Probes with only one of the two per-frame hooks (the other is the engine's empty default).
+class UpdateOnlyProbe : public Behaviour {
+public:
+    std::string id;
+
+protected:
+    void Update() override { Journal().push_back(id + ".Update"); }
+};
+class LateOnlyProbe : public Behaviour {
+public:
+    std::string id;
+
+protected:
+    void LateUpdate() override { Journal().push_back(id + ".LateUpdate"); }
+};
+template <class T> T& AddOnly(GameObject& go, const std::string& id) {
+    auto p = std::make_unique<T>();
+    p->id = id;
+    return static_cast<T&>(go.AddComponent(std::move(p)));
+}
+
+// The engine calls per-frame hooks only on components that have them; the others leave its
+// lists after the first call. Whatever joins, leaves, waits or comes back keeps its place in
+// creation order, and a component that is gone is never called again.
+TEST_F(LifecycleTest, PerFrameHooksKeepCreationOrderAsComponentsJoinLeaveAndComeBack) {
+    GameObject& a = GameObject::Create("A");
+    AddOnly<UpdateOnlyProbe>(a, "u1");
+    AddOnly<LateOnlyProbe>(a, "l1");
+    LifeProbe& waiting = AddProbe(a, "w");  // switched off before its first frame
+    waiting.SetEnabled(false);
+    GameObject& sleeper = GameObject::Create("Sleeper");
+    sleeper.SetActive(false);
+    AddOnly<UpdateOnlyProbe>(sleeper, "s");  // created when the object is first activated
+    GameObject& b = GameObject::Create("B");
+    AddOnly<LateOnlyProbe>(b, "l2");
+    AddOnly<UpdateOnlyProbe>(b, "u2");
+    std::vector<GameObject*> extras;
+    for (int i = 0; i < 6; ++i) {
+        extras.push_back(&GameObject::Create("X" + std::to_string(i)));
+        AddOnly<UpdateOnlyProbe>(*extras.back(), "x" + std::to_string(i));
+    }
+    Take();
+    Step();
+    EXPECT_THAT(Take(), ElementsAre("u1.Update", "u2.Update", "x0.Update", "x1.Update", "x2.Update", "x3.Update",
+                                    "x4.Update", "x5.Update", "l1.LateUpdate", "l2.LateUpdate"));
+
+    // One created by a hook during the frame joins from the next frame on, at the end.
+    LifeProbe::onHook = [&a](LifeProbe& p, const std::string& hook) {
+        if (p.id == "w" && hook == "Update" && Time::frameCount() == 3) AddOnly<LateOnlyProbe>(a, "l3");
+    };
+    waiting.SetEnabled(true);
+    sleeper.SetActive(true);  // s is created now: after every other component
+    Object::Destroy(*extras[1]);
+    Object::Destroy(*extras[4]);
+    Take();
+    Step();
+    EXPECT_THAT(Take(), ElementsAre("w.OnStart", "u1.Update", "w.Update", "u2.Update", "x0.Update", "x1.Update",
+                                    "x2.Update", "x3.Update", "x4.Update", "x5.Update", "s.Update",  //
+                                    "l1.LateUpdate", "w.LateUpdate", "l2.LateUpdate"));
+    Step();
+    EXPECT_THAT(Take(), ElementsAre("u1.Update", "w.Update", "u2.Update", "x0.Update", "x2.Update", "x3.Update",
+                                    "x5.Update", "s.Update", "l1.LateUpdate", "w.LateUpdate", "l2.LateUpdate"));
+    Step();
+    EXPECT_THAT(Take(), ElementsAre("u1.Update", "w.Update", "u2.Update", "x0.Update", "x2.Update", "x3.Update",
+                                    "x5.Update", "s.Update", "l1.LateUpdate", "w.LateUpdate", "l2.LateUpdate",
+                                    "l3.LateUpdate"));
+
+    // Gone after the lists were packed: the others keep going and the dead are never called.
+    Object::Destroy(*extras[0]);
+    Object::Destroy(*extras[5]);
+    waiting.SetEnabled(false);
+    Step();
+    Take();
+    Step();
+    EXPECT_THAT(Take(), ElementsAre("u1.Update", "u2.Update", "x2.Update", "x3.Update", "s.Update", "l1.LateUpdate",
+                                    "l2.LateUpdate", "l3.LateUpdate"));
+    sleeper.SetActive(false);
+    waiting.SetEnabled(true);
+    Take();
+    Step();
+    EXPECT_THAT(Take(), ElementsAre("u1.Update", "w.Update", "u2.Update", "x2.Update", "x3.Update", "l1.LateUpdate",
+                                    "w.LateUpdate", "l2.LateUpdate", "l3.LateUpdate"));
+}
+
 TEST_F(LifecycleTest, LateUpdateRunsAfterAllUpdatesAndAfterRoutines) {
     LoadSceneText(R"({"objects": [{"name": "A", "components": [{"type": "LifeProbe", "id": "a"}]},
                                   {"name": "B", "components": [{"type": "LifeProbe", "id": "b"}]}]})");

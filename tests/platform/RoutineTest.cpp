@@ -369,6 +369,43 @@ TEST_F(RoutineTest, StartingOnAnInactiveObjectDoesNothingButWarn) {
     EXPECT_THAT(r.log, IsEmpty());
 }
 
+// Ended routines leave their state records for the next starts to reuse: a reused record
+// must start clean (not stopped, no wait or condition left over) and an old handle must
+// not reach the routine that now lives in its record.
+TEST_F(RoutineTest, RoutinesStartedAfterOthersEndedRunAsIfFresh) {
+    Runner& a = NewRunner("A");
+    Runner& b = NewRunner("B");
+    RoutineHandle waited = a.StartRoutine(a.Until());      // ends through its condition
+    RoutineHandle stopped = a.StartRoutine(a.Seconds(5));   // ended from outside
+    RoutineHandle ran = a.StartRoutine(a.Frames(1));        // runs out
+    a.StopRoutine(stopped);
+    a.flag = true;
+    Step(3);
+    ASSERT_EQ(a.RunningRoutineCount(), 0);
+    a.log.clear();
+    a.flag = false;
+
+    RoutineHandle frames = b.StartRoutine(b.Frames(2));
+    RoutineHandle until = b.StartRoutine(b.Until());
+    RoutineHandle seconds = b.StartRoutine(b.Seconds(0.05f));
+    for (RoutineHandle old : {waited, stopped, ran})
+        for (RoutineHandle now : {frames, until, seconds}) EXPECT_NE(old, now);
+    for (RoutineHandle old : {waited, stopped, ran}) {
+        a.StopRoutine(old);
+        b.StopRoutine(old);
+    }
+    EXPECT_EQ(b.RunningRoutineCount(), 3);
+    const int callsBefore = b.predicateCalls;
+    Step(4);
+    EXPECT_THAT(b.log, ElementsAre("frame0@3", "begin@3", "begin@3", "frame1@4", "done@5", "end@6"));
+    EXPECT_EQ(b.predicateCalls - callsBefore, 4);  // the new condition, once per frame, nothing older
+    EXPECT_EQ(b.RunningRoutineCount(), 1);
+    b.flag = true;
+    Step();
+    EXPECT_EQ(b.RunningRoutineCount(), 0);
+    EXPECT_THAT(a.log, IsEmpty());
+}
+
 TEST_F(RoutineTest, DisabledComponentOnAnActiveObjectCanRunRoutines) {
     Runner& r = NewRunner();
     r.SetEnabled(false);

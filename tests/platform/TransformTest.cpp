@@ -202,6 +202,70 @@ TEST_F(TransformTest, MovingAParentBumpsTheWorldVersionOfEveryDescendant) {
     EXPECT_TRUE(Near(grandKid.transform().position(), {2, 0, 0}));
 }
 
+// What systems that mirror transforms rely on, under random edits, re-parenting and reads
+// (of versions, world values and matrices) all over a small tree: a transform's world
+// version differs from the one last read exactly when it or something above it changed
+// (moved, turned, scaled or re-parented) since that read, and its world matrix is the one
+// its world values make, also right after a change above it.
+TEST_F(TransformTest, WorldVersionsAndMatricesFollowEveryChangeAboveThem) {
+    GameObject& root = GameObject::Create("Root");
+    GameObject& other = GameObject::Create("Other");
+    GameObject& a = GameObject::Create("A", &root.transform());
+    GameObject& b = GameObject::Create("B", &a.transform());
+    GameObject& c = GameObject::Create("C", &b.transform());
+    GameObject& d = GameObject::Create("D", &a.transform());
+    GameObject& e = GameObject::Create("E", &other.transform());
+    std::vector<Transform*> nodes = {&root.transform(), &other.transform(), &a.transform(), &b.transform(),
+                                     &c.transform(),    &d.transform(),     &e.transform()};
+    std::vector<uint32_t> seen(nodes.size());
+    std::vector<bool> changed(nodes.size(), false);  // since `seen` was read
+    for (size_t i = 0; i < nodes.size(); ++i) seen[i] = nodes[i]->worldVersion();
+    auto touched = [&](const Transform& t) {
+        for (size_t i = 0; i < nodes.size(); ++i)
+            if (nodes[i]->IsChildOf(t)) changed[i] = true;
+    };
+
+    std::mt19937 rng(77);
+    std::uniform_real_distribution<float> pos(-5, 5), ang(-180, 180), scl(0.5f, 2.0f);
+    std::uniform_int_distribution<int> pick(0, static_cast<int>(nodes.size()) - 1), op(0, 7);
+    for (int step = 0; step < 4000; ++step) {
+        const size_t i = static_cast<size_t>(pick(rng));
+        Transform& t = *nodes[i];
+        switch (op(rng)) {
+            case 0: t.SetLocalPosition({pos(rng), pos(rng), pos(rng)}); touched(t); break;
+            case 1: t.SetRotation(Quaternion::Euler(ang(rng), ang(rng), ang(rng))); touched(t); break;
+            case 2: t.SetLocalScale({scl(rng), scl(rng), scl(rng)}); touched(t); break;
+            case 3: {
+                Transform& to = *nodes[static_cast<size_t>(pick(rng))];
+                Transform* was = t.parent();
+                if (to.IsChildOf(t)) break;  // refused: nothing changes
+                t.SetParent(&to, step % 2 == 0);
+                if (t.parent() != was) touched(t);
+                break;
+            }
+            case 4: (void)t.position(); break;
+            case 5: {
+                // Compared with the matrix of its world values, read afterwards.
+                const Matrix4x4 got = t.localToWorldMatrix();
+                const Matrix4x4 want = Matrix4x4::TRS(t.position(), t.rotation(), t.lossyScale());
+                for (int k = 0; k < 16; ++k)
+                    ASSERT_EQ(got.m[k], want.m[k]) << "step " << step << ": matrix of " << t.gameObject().Path();
+                break;
+            }
+            default: {
+                const uint32_t v = t.worldVersion();
+                if (changed[i])
+                    ASSERT_NE(v, seen[i]) << "step " << step << ": " << t.gameObject().Path() << " changed unseen";
+                else
+                    ASSERT_EQ(v, seen[i]) << "step " << step << ": " << t.gameObject().Path() << " did not change";
+                seen[i] = v;
+                changed[i] = false;
+                break;
+            }
+        }
+    }
+}
+
 // ---------------------------------------------------------------------------- SetParent
 
 TEST_F(TransformTest, SetParentKeepingTheWorldPlacementChangesOnlyLocalValues) {

@@ -127,6 +127,81 @@ TEST_F(VisibilityTest, BoundsFollowRotationAndScale) {
     ExpectNear(r.bounds().extents, {planeDiag, 0, planeDiag}, 1e-3f);
 }
 
+// A renderer's bounds right after something above it changed, with its bounds (and the
+// parents' world values) read just before, so that every cached value is in place: each
+// case is checked against the box around the eight corners of the mesh's own box, carried
+// to the world one by one.
+struct BoundsChange {
+    const char* name;
+    void (*change)(Transform& renderer, Transform& parent, Transform& other);
+};
+
+class BoundsAfterChangeTest : public VisibilityTest, public ::testing::WithParamInterface<BoundsChange> {};
+
+TEST_P(BoundsAfterChangeTest, MatchTheCornersOfTheMeshCarriedToTheWorld) {
+    GameObject& grand = GameObject::Create("Grand");
+    grand.transform().SetPosition({1, 0, 2});
+    GameObject& parent = GameObject::Create("Parent", &grand.transform());
+    parent.transform().SetLocalEulerAngles({0, 30, 0});
+    parent.transform().SetLocalScale({1, 2, 1});
+    GameObject& other = GameObject::Create("Other");
+    other.transform().SetPosition({-4, 1, 0});
+    other.transform().SetEulerAngles({20, 0, 10});
+    other.transform().SetLocalScale({3, 3, 3});
+    MeshRenderer& r = MakeRenderer("Box", {0.5f, 0, 0}, "cube", &parent.transform());
+    r.transform().SetLocalEulerAngles({0, 0, 45});
+    r.transform().SetLocalScale({1, 0.5f, 2});
+    (void)r.bounds();
+    (void)r.transform().localToWorldMatrix();
+    Step();
+
+    GetParam().change(r.transform(), parent.transform(), other.transform());
+    const Bounds got = r.bounds();
+    const Bounds local = r.mesh->bounds();
+    Bounds want;
+    bool first = true;
+    for (int k = 0; k < 8; ++k) {
+        const Vector3 corner = local.center + Vector3::Scale(local.extents, {k & 1 ? 1.0f : -1.0f, k & 2 ? 1.0f : -1.0f,
+                                                                              k & 4 ? 1.0f : -1.0f});
+        const Vector3 w = r.transform().TransformPoint(corner);
+        if (first)
+            want = Bounds(w, Vector3::zero());
+        else
+            want.Encapsulate(w);
+        first = false;
+    }
+    ExpectNear(got.center, want.center, 1e-4f);
+    ExpectNear(got.extents, want.extents, 1e-4f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, BoundsAfterChangeTest,
+    ::testing::Values(
+        BoundsChange{"GrandparentMoves", [](Transform&, Transform& p, Transform&) { p.parent()->SetPosition({7, 1, -3}); }},
+        BoundsChange{"ParentTurns", [](Transform&, Transform& p, Transform&) { p.SetLocalEulerAngles({0, 120, 30}); }},
+        BoundsChange{"ParentScales", [](Transform&, Transform& p, Transform&) { p.SetLocalScale({3, 0.5f, 2}); }},
+        BoundsChange{"GrandparentScalesThenMoves",
+                     [](Transform&, Transform& p, Transform&) {
+                         p.parent()->SetLocalScale({2, 2, 2});
+                         p.parent()->SetPosition({0, 5, 0});
+                     }},
+        BoundsChange{"ReparentedKeepingItsPlace", [](Transform& r, Transform&, Transform& o) { r.SetParent(&o, true); }},
+        BoundsChange{"ReparentedKeepingItsLocalValues",
+                     [](Transform& r, Transform&, Transform& o) { r.SetParent(&o, false); }},
+        BoundsChange{"ReparentedThenTheNewParentMoves",
+                     [](Transform& r, Transform&, Transform& o) {
+                         r.SetParent(&o, false);
+                         (void)r.position();
+                         o.SetPosition({2, 2, 2});
+                     }},
+        BoundsChange{"MadeARoot", [](Transform& r, Transform&, Transform&) { r.SetParent(nullptr, false); }},
+        BoundsChange{"ItsOwnScaleAfterTheParentMoved",
+                     [](Transform& r, Transform& p, Transform&) {
+                         p.SetPosition({0, 0, 9});
+                         r.SetLocalScale({2, 2, 2});
+                     }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(VisibilityTest, RendererWithoutAMeshIsNeverVisible) {
     MakeViewer();
     MeshRenderer& r = MakeRenderer("Empty", {0, 0, 10});

@@ -66,6 +66,15 @@ bool Animator::Bind() {
     for (const auto& p : bound_->parameters()) values_.push_back(p.initial);
     bindings_.clear();
     bindings_.resize(bound_->states().size());
+    // Every state's clip is bound now, while the object is being set up, so that entering a
+    // state for the first time in the middle of a fight costs no allocation. A clip that
+    // does not find all its targets yet is left to bind (and report) when its state is
+    // first entered, as the objects it animates may come later.
+    const std::string owner = Owner();
+    for (size_t i = 0; i < bindings_.size(); ++i) {
+        const auto& s = bound_->states()[i];
+        if (s.clip && !bindings_[i].Bind(s.clip, gameObject(), owner, false)) bindings_[i].Reset();
+    }
     EnterState(bound_->defaultState(), 0);
     return true;
 }

@@ -7,6 +7,7 @@
 #include "platform/core/Transform.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace pb {
 namespace {
@@ -33,10 +34,12 @@ void ClipBinding::Reset() {
     warnedEvents_.clear();
 }
 
-void ClipBinding::Bind(std::shared_ptr<const AnimationClip> clip, GameObject& root, const std::string& owner) {
+bool ClipBinding::Bind(std::shared_ptr<const AnimationClip> clip, GameObject& root, const std::string& owner,
+                       bool report) {
     Reset();
     clip_ = std::move(clip);
-    if (!clip_) return;
+    if (!clip_) return true;
+    bool complete = true;
     root_ = &root;
     owner_ = owner;
     const auto& curves = clip_->curves();
@@ -47,6 +50,8 @@ void ClipBinding::Bind(std::shared_ptr<const AnimationClip> clip, GameObject& ro
         Target& target = targets_[i];
         Transform* t = curve.path.empty() ? &root.transform() : root.transform().Find(curve.path);
         if (!t) {
+            complete = false;
+            if (!report) continue;
             bool reported = std::any_of(missing.begin(), missing.end(), [&](const std::string* p) { return *p == curve.path; });
             if (!reported) {
                 missing.push_back(&curve.path);
@@ -73,6 +78,8 @@ void ClipBinding::Bind(std::shared_ptr<const AnimationClip> clip, GameObject& ro
                     }
                 }
                 if (!found) {
+                    complete = false;
+                    if (!report) break;
                     Log::Warning("{}: clip '{}' animates {}.{} on '{}', which has no {}; that curve is skipped", owner_,
                                  clip_->name(), curve.typeName, curve.fieldName, t->gameObject().Path(), curve.typeName);
                     break;
@@ -81,6 +88,8 @@ void ClipBinding::Bind(std::shared_ptr<const AnimationClip> clip, GameObject& ro
                     void* self = type->self(found);
                     const FieldBase* field = type->FindField(curve.fieldName);
                     if (!field || !field->Write(self).is_number_float()) {
+                        complete = false;
+                        if (!report) break;
                         Log::Warning("{}: clip '{}' animates {}.{}, which is not a number field; that curve is skipped",
                                      owner_, clip_->name(), curve.typeName, curve.fieldName);
                         break;
@@ -93,6 +102,7 @@ void ClipBinding::Bind(std::shared_ptr<const AnimationClip> clip, GameObject& ro
             }
         }
     }
+    return complete;
 }
 
 void ClipBinding::Apply(float localTime) const {
@@ -111,7 +121,14 @@ void ClipBinding::Apply(float localTime) const {
                 break;
             case AnimationClip::Property::LocalRotation:
                 if (Transform* t = target.transform.Get()) {
-                    Quaternion q = Quaternion::Euler(curve.Evaluate(localTime)).normalized();
+                    const Vector3 euler = curve.Evaluate(localTime);
+                    // Compared bit for bit: -0 and 0 make rotations that differ in a sign.
+                    if (!target.hasLast || std::memcmp(&euler, &target.lastEuler, sizeof euler) != 0) {
+                        target.lastEuler = euler;
+                        target.lastRotation = Quaternion::Euler(euler).normalized();
+                        target.hasLast = true;
+                    }
+                    const Quaternion q = target.lastRotation;
                     if (t->localRotation() != q) t->SetLocalRotation(q);
                 }
                 break;

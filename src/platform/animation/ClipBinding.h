@@ -20,8 +20,10 @@ struct FieldBase;
 class ClipBinding {
 public:
     // Binds `clip` to `root` and its children. `owner` names the animating component in
-    // log lines ("Animator on 'Player'").
-    void Bind(std::shared_ptr<const AnimationClip> clip, GameObject& root, const std::string& owner);
+    // log lines ("Animator on 'Player'"). True when every curve found its target; with
+    // `report` off, the ones that did not are not logged.
+    bool Bind(std::shared_ptr<const AnimationClip> clip, GameObject& root, const std::string& owner,
+              bool report = true);
     void Reset();
     bool IsBound() const { return clip_ != nullptr; }
     const AnimationClip* clip() const { return clip_.get(); }
@@ -42,6 +44,11 @@ private:
         Ref<Component> component;   // Float, Enabled
         void* self = nullptr;       // the component as its registered type (Float)
         const FieldBase* field = nullptr;
+        // LocalRotation: the last Euler angles sampled and their rotation, so that a curve
+        // that holds its value does not build the same rotation again every frame.
+        mutable Vector3 lastEuler{};
+        mutable Quaternion lastRotation{};
+        mutable bool hasLast = false;
     };
 
     std::shared_ptr<const AnimationClip> clip_;

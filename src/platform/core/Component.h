@@ -81,6 +81,8 @@ private:
     bool isTransform_ = false;
     int routineCount_ = 0;
     int liveIndex_ = -1;       // slot in the engine's live list
+    int updateIndex_ = -1;     // slot in the engine's list of components that update
+    int lateIndex_ = -1;       // slot in the engine's list of components that late-update
 };
 
 // Components without any engine-specific behaviour derive from Behaviour; it is the

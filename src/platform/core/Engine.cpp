@@ -24,6 +24,9 @@ static constexpr double kWaitSlack = 1e-6;
 // Rounds of destroying a scene with hooks before the rest goes without them.
 static constexpr int kTeardownRounds = 8;
 
+// Routine state records kept for reuse at most (more ended at once go back to the heap).
+static constexpr size_t kKeepRoutineStates = 1024;
+
 namespace {
 // A list borrowed for the length of one call and given back emptied, with its capacity, to a
 // pool of spare lists. Activation and destruction copy the lists they walk (their hooks may
@@ -87,6 +90,7 @@ Engine::Engine(Settings settings) : settings_(settings) {
     Time::timeScale_ = 1;
     Time::frameCount_ = 0;
     Time::fixedDeltaTime_ = 0.02f;
+    spareStates_.reserve(kKeepRoutineStates);
 }
 
 Engine::~Engine() {
@@ -162,6 +166,11 @@ void Engine::Step(float unscaledDelta) {
         FlushDestroys();
     }
     CompactLive();
+    if (updatersDirty_) {
+        CompactUpdaters(updaters_, &Component::updateIndex_);
+        CompactUpdaters(lateUpdaters_, &Component::lateIndex_);
+        updatersDirty_ = false;
+    }
     CompactRoutines();
 
     ForEachModule([&](EngineModule& m) { m.Visibility(); });
@@ -192,17 +201,44 @@ void Engine::RunStarts() {
 }
 
 void Engine::RunUpdates(bool late) {
-    const size_t n = live_.size();
+    std::vector<Component*>& list = late ? lateUpdaters_ : updaters_;
+    int Component::*index = late ? &Component::lateIndex_ : &Component::updateIndex_;
+    // By index and up to the size at the start: components created during the loop update
+    // from the next frame on (they have not started yet anyway).
+    const size_t n = list.size();
     for (size_t i = 0; i < n; ++i) {
-        Component* c = live_[i];
+        Component* c = list[i];
         if (!c) continue;
-        if (late ? !c->wantsLateUpdate_ : !c->wantsUpdate_) continue;
         if (!c->started_ || !c->enabled_ || !c->gameObject_->activeInHierarchy_) continue;
         if (late)
             Guard(*c, "LateUpdate", [c] { c->LateUpdate(); });
         else
             Guard(*c, "Update", [c] { c->Update(); });
+        // The empty default ran: this type has no such hook, and leaves the list. (The
+        // entry is looked up again: the hook may have destroyed the component.)
+        if (i < list.size() && list[i] == c && !(late ? c->wantsLateUpdate_ : c->wantsUpdate_))
+            DropUpdater(list, index, *c);
     }
+}
+
+void Engine::DropUpdater(std::vector<Component*>& list, int Component::*index, Component& c) {
+    const int i = c.*index;
+    if (i >= 0 && static_cast<size_t>(i) < list.size() && list[static_cast<size_t>(i)] == &c) {
+        list[static_cast<size_t>(i)] = nullptr;
+        updatersDirty_ = true;
+    }
+    c.*index = -1;
+}
+
+void Engine::CompactUpdaters(std::vector<Component*>& list, int Component::*index) {
+    size_t w = 0;
+    for (size_t r = 0; r < list.size(); ++r) {
+        Component* c = list[r];
+        if (!c) continue;
+        c->*index = static_cast<int>(w);
+        list[w++] = c;
+    }
+    list.resize(w);
 }
 
 void Engine::CompactLive() {
@@ -268,6 +304,14 @@ void Engine::SetObjectActive(GameObject& go, bool active) {
 void Engine::OnComponentAdded(Component& c) {
     c.liveIndex_ = static_cast<int>(live_.size());
     live_.push_back(&c);
+    if (c.wantsUpdate_ && c.updateIndex_ < 0) {
+        c.updateIndex_ = static_cast<int>(updaters_.size());
+        updaters_.push_back(&c);
+    }
+    if (c.wantsLateUpdate_ && c.lateIndex_ < 0) {
+        c.lateIndex_ = static_cast<int>(lateUpdaters_.size());
+        lateUpdaters_.push_back(&c);
+    }
     if (!c.started_ && !c.startQueued_) {
         c.startQueued_ = true;
         startQueue_.emplace_back(c.InstanceSlot(), c.InstanceGeneration());
@@ -472,7 +516,13 @@ RoutineHandle Engine::StartRoutine(Component& owner, Routine r) {
         h.destroy();
         return {};
     }
-    auto st = std::make_unique<RoutineState>();
+    std::unique_ptr<RoutineState> st;
+    if (!spareStates_.empty()) {
+        st = std::move(spareStates_.back());
+        spareStates_.pop_back();
+    } else {
+        st = std::make_unique<RoutineState>();
+    }
     RoutineState* s = st.get();
     s->id = nextRoutineId_++;
     s->owner = &owner;
@@ -585,6 +635,10 @@ void Engine::CompactRoutines() {
         auto& st = routines_[r];
         if (st->stopped && !st->running) {
             st->handle.destroy();
+            if (spareStates_.size() < kKeepRoutineStates) {
+                *st = RoutineState{};  // a fresh record for the next start
+                spareStates_.push_back(std::move(st));
+            }
             continue;
         }
         if (w != r) routines_[w] = std::move(st);
@@ -603,6 +657,8 @@ void Engine::ForgetComponent(Component& c) {
         liveDirty_ = true;
     }
     c.liveIndex_ = -1;
+    DropUpdater(updaters_, &Component::updateIndex_, c);
+    DropUpdater(lateUpdaters_, &Component::lateIndex_, c);
     if (c.routineCount_ > 0) StopAllRoutines(c);
 }
 }  // namespace pb

@@ -163,6 +163,8 @@ private:
     void ResumeOne(RoutineState& s);
     void CompactRoutines();
     void CompactLive();
+    void CompactUpdaters(std::vector<Component*>& list, int Component::*index);
+    void DropUpdater(std::vector<Component*>& list, int Component::*index, Component& c);
     void ProcessAsyncLoads();
     void DestroyScene(Scene& scene, bool runHooks);
 
@@ -181,6 +183,13 @@ private:
     std::vector<std::pair<uint32_t, uint32_t>> startQueue_;
     std::vector<std::pair<uint32_t, uint32_t>> startSpare_;  // the other buffer, kept for its capacity
     bool liveDirty_ = false;
+    // The live components that may have an Update / LateUpdate, in creation order. A type
+    // without one leaves its list the first time the engine calls the empty default, so the
+    // per-frame loops walk only components that do something (renderers, colliders and
+    // most other engine components never come back).
+    std::vector<Component*> updaters_;
+    std::vector<Component*> lateUpdaters_;
+    bool updatersDirty_ = false;
 
     // Slot and generation of each queued object: a queued child may go with its parent first.
     std::vector<std::pair<uint32_t, uint32_t>> destroyObjects_;
@@ -189,6 +198,9 @@ private:
     std::vector<std::pair<uint32_t, uint32_t>> destroyComponentsSpare_;
 
     std::vector<std::unique_ptr<RoutineState>> routines_;
+    // State records of ended routines, reused by the next starts (routines started on every
+    // hit or punch then cost no heap block for their record).
+    std::vector<std::unique_ptr<RoutineState>> spareStates_;
     uint64_t nextRoutineId_ = 1;
     bool routinesDirty_ = false;
 

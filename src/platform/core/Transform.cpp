@@ -20,14 +20,25 @@ void Transform::isTransformMarker() { isTransform_ = true; }
 void Transform::MarkDirty() {
     // The whole subtree, even where it is dirty already: every descendant's world version
     // has to count this change too (a mirror of the transform may have seen its current
-    // version without reading its world values).
+    // version without reading its world values). A fresh subtree has counted a change that
+    // nobody has seen yet, which covers this one as well.
+    if (fresh_) return;
     ++worldVersion_;
     dirty_ = true;
+    fresh_ = true;
     for (Transform* c : children_) c->MarkDirty();
+}
+
+void Transform::Observe() const {
+    // Everything above a fresh transform that is fresh too stops being so: the subtree of
+    // each of them now holds a version that has been seen.
+    for (const Transform* t = this; t && t->fresh_; t = t->parent_) t->fresh_ = false;
 }
 
 void Transform::UpdateWorld() const {
     if (!dirty_) return;
+    if (fresh_) Observe();
+    matrixValid_ = false;
     if (parent_) {
         parent_->UpdateWorld();
         worldRotation_ = parent_->worldRotation_ * localRotation_;
@@ -122,9 +133,13 @@ Vector3 Transform::InverseTransformPoint(Vector3 p) const {
     return InverseScale(Quaternion::Inverse(worldRotation_) * (p - worldPosition_), worldScale_);
 }
 
-Matrix4x4 Transform::localToWorldMatrix() const {
+const Matrix4x4& Transform::localToWorldMatrix() const {
     UpdateWorld();
-    return Matrix4x4::TRS(worldPosition_, worldRotation_, worldScale_);
+    if (!matrixValid_) {
+        worldMatrix_ = Matrix4x4::TRS(worldPosition_, worldRotation_, worldScale_);
+        matrixValid_ = true;
+    }
+    return worldMatrix_;
 }
 
 Transform& Transform::root() {

@@ -53,7 +53,8 @@ public:
     Vector3 InverseTransformPoint(Vector3 p) const;
     Vector3 TransformDirection(Vector3 d) const { return rotation() * d; }
     Vector3 InverseTransformDirection(Vector3 d) const { return Quaternion::Inverse(rotation()) * d; }
-    Matrix4x4 localToWorldMatrix() const;
+    // The world matrix (translation, rotation and scale), kept until the placement changes.
+    const Matrix4x4& localToWorldMatrix() const;
 
     // Hierarchy.
     Transform* parent() const { return parent_; }
@@ -72,7 +73,10 @@ public:
 
     // Counts every change of this transform's world placement (also through a parent);
     // systems that mirror transforms (physics) compare it with what they last saw.
-    uint32_t worldVersion() const { return worldVersion_; }
+    uint32_t worldVersion() const {
+        if (fresh_) Observe();
+        return worldVersion_;
+    }
     // Counts every change of any transform's parent, so that systems that cache what lies
     // above a transform (the body a collider belongs to) know when to look again.
     static uint64_t ParentChanges() { return parentChanges_; }
@@ -82,6 +86,7 @@ private:
     void isTransformMarker();
     void MarkDirty();
     void UpdateWorld() const;
+    void Observe() const;
     friend class Engine;
     void SetSceneRecursive(Scene* scene);
     void RemoveChild(Transform& child);
@@ -93,7 +98,15 @@ private:
     mutable Vector3 worldPosition_{};
     mutable Quaternion worldRotation_{};
     mutable Vector3 worldScale_{1, 1, 1};
+    mutable Matrix4x4 worldMatrix_{};
     mutable bool dirty_ = false;
+    mutable bool matrixValid_ = false;
+    // Dirty, and since it was marked neither its world version nor its world values (nor
+    // those of anything below it) have been read. Marking such a subtree again changes
+    // nothing anyone could tell apart, so MarkDirty stops there: a bot whose root is moved,
+    // turned and then posed part by part walks its subtree once per frame, not once per
+    // change. Everything below a fresh transform is fresh too.
+    mutable bool fresh_ = false;
     uint32_t worldVersion_ = 0;
 
     Transform* parent_ = nullptr;

@@ -325,6 +325,18 @@ struct NavigationWorld::Impl {
         return d;
     }
 
+    // The speed from which the agent can just stop at its stopping distance, `route` ahead.
+    static float BrakeSpeed(const NavMeshAgent& a, float route) {
+        const float left = std::max(route - ArriveDistance(a) + 0.1f, 0.0f);
+        return std::sqrt(2.0f * std::max(a.acceleration, 0.0f) * left);
+    }
+
+    // Straight-line distance from the agent to the end of its route (at most its length).
+    float StraightToEnd(const NavMeshAgent& a) const {
+        const dtCrowdAgent& ag = *crowd->getAgent(a.crowdIndex_);
+        return Vector3::Distance(ToVector(ag.npos), ToVector(ag.corridor.getTarget()));
+    }
+
     // Before a crowd step: follow Transforms moved by others, steering flags, braking.
     void PrepareAgent(NavMeshAgent& a) {
         Transform& t = a.transform();
@@ -336,12 +348,13 @@ struct NavigationWorld::Impl {
         }
         const bool walking = a.hasDestination_ && !a.stopped_ && !a.arrived_;
         float maxSpeed = a.speed;
-        if (walking && a.stoppingDistance > 0 && std::isfinite(Remaining(a))) {
-            // Brake so that the walk ends, slowly, at the stopping distance.
-            const float left = std::max(a.remaining_ - ArriveDistance(a) + 0.1f, 0.0f);
-            const float brake = std::sqrt(2.0f * std::max(a.acceleration, 0.0f) * left);
-            maxSpeed = std::clamp(brake, std::min(a.speed, 0.5f), a.speed);
-        }
+        // Brake so that the walk ends, slowly, at the stopping distance. The route is never
+        // shorter than the straight line to its end, so while even that line leaves room to
+        // brake from full speed the speed stays full, and the route's length (a walk over
+        // its corners) is not needed yet.
+        if (walking && a.stoppingDistance > 0 &&
+            (!a.remainingStale_ || BrakeSpeed(a, StraightToEnd(a)) < a.speed) && std::isfinite(Remaining(a)))
+            maxSpeed = std::clamp(BrakeSpeed(a, a.remaining_), std::min(a.speed, 0.5f), a.speed);
         // Light avoidance only with other agents about: the corridor already keeps the agent
         // on the mesh, and avoiding the mesh's edges as obstacles slows it down towards any
         // destination next to a wall. Standard avoidance is the library's: always on.
