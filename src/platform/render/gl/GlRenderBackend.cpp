@@ -410,10 +410,11 @@ void GlRenderBackend::DrawDiscs(const Matrix4x4& viewProj, float softness) {
     glBindVertexArray(discVao_);
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
     const size_t bytes = discs_.size() * sizeof(Disc);
-    if (discs_.size() > instanceCapacity_) {
-        instanceCapacity_ = discs_.size() * 2;
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_ * sizeof(Disc)), nullptr, GL_STREAM_DRAW);
-    }
+    // Fresh storage for every batch (the shadows' and the particles' share the buffer): writing
+    // into storage that a queued draw still reads makes the driver finish that draw first, which
+    // for a software rasteriser means waiting for the whole frame so far.
+    if (discs_.size() > instanceCapacity_) instanceCapacity_ = discs_.size() * 2;
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_ * sizeof(Disc)), nullptr, GL_STREAM_DRAW);
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), discs_.data());
     glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(discs_.size()));
     glBindVertexArray(0);
