@@ -50,11 +50,16 @@ protected:
     btDbvtBroadphase reference;
     SweepBroadphase sweep;
     std::vector<btVector3> mins, maxs;
+    std::vector<btBroadphaseProxy*> a, b;  // the proxies in each, which the broadphases do not free
+
+    ~SweepBroadphaseTest() override {
+        for (btBroadphaseProxy* p : a) reference.destroyProxy(p, &dispatcher);
+        for (btBroadphaseProxy* p : b) sweep.destroyProxy(p, &dispatcher);
+    }
 
     // The same boxes, moves and steps in both broadphases: identical trees.
     void BuildCrowd(int count) {
         Lcg rng{7};
-        std::vector<btBroadphaseProxy*> a, b;
         for (int i = 0; i < count; ++i) {
             const btVector3 c(rng.Range(-25, 25), rng.Range(0, 3), rng.Range(-25, 25));
             const btVector3 h(rng.Range(0.05f, 0.6f), rng.Range(0.05f, 1.0f), rng.Range(0.05f, 0.6f));
