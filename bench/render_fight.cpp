@@ -234,6 +234,7 @@ int main(int argc, char** argv) {
         draw.ms.reserve(static_cast<size_t>(opt.frames));
         step.ms.reserve(static_cast<size_t>(opt.frames));
         double meshDraws = 0, triangles = 0;  // summed over the measured frames
+        const auto runStart = Clock::now();
         for (int f = 0; f < opt.frames; ++f) {
             const auto t0 = Clock::now();
             engine.Step();
@@ -249,6 +250,13 @@ int main(int argc, char** argv) {
             }
         }
 
+        // The measured frames end to end, the last one's drawing finished: with --no-finish
+        // this is what a frame costs in the game's own offscreen loop, where the drawing of
+        // one frame overlaps the next frame's step (the driver holds only a frame or two
+        // queued, so a loop that outruns the drawing waits for it inside the frames).
+        if (window) glFinish();
+        const double runMs = std::chrono::duration<double, std::milli>(Clock::now() - runStart).count();
+
         const int bots = spawner->EnemiesCount();
         std::printf("render_fight: %d bots, %d warm-up + %d measured frames, ", bots, opt.warmup, opt.frames);
         if (window)
@@ -260,6 +268,8 @@ int main(int argc, char** argv) {
         std::printf("| frame | %.2f | %.2f |\n", frame.Mean(), frame.P99());
         std::printf("| game step | %.2f | %.2f |\n", step.Mean(), step.P99());
         std::printf("| drawing | %.2f | %.2f |\n", draw.Mean(), draw.P99());
+        std::printf("whole run: %.2f ms per frame (wall clock over the measured frames, the last drawing finished)\n",
+                    runMs / opt.frames);
         if (timed) {
             const GlRenderBackend::Stats& s = timed->gl().lastStats();
             std::printf("last frame: %d cameras, %d clears, %d mesh draws in %d calls (%d with stand-ins), %d triangles, %d blob shadows, %d particles; interface %d draw calls\n",
