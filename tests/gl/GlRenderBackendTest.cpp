@@ -71,12 +71,7 @@ TEST_F(GlRenderBackendTest, ShadingFollowsTheLight) {
     };
     const Color material{0.8f, 0.8f, 0.8f, 1};
     for (const Case& c : cases) {
-        engine.reset();
-        engine = std::make_unique<Engine>();
-        window->ApplyScreenSize();
-        GlRenderBackend::Settings settings;
-        settings.ambient = {kAmbient, kAmbient, kAmbient, 1};
-        RenderSystem::Get().SetBackend(std::make_unique<GlRenderBackend>(settings));
+        FreshEngine();
         MakeCamera("Camera", {0, 0, -4}, kSky);
         if (c.light) MakeLight(c.shining);
         MakeShape("Cube", {0, 0, 0}, material);
@@ -306,14 +301,7 @@ TEST_F(GlRenderBackendTest, RenderersSharingAMeshEachKeepTheirOwnColourScaleAndO
     const Case cases[] = {{"near one made first", true}, {"far one made first", false}};
     const Color left{0.9f, 0.2f, 0.2f, 1}, right{0.2f, 0.3f, 0.9f, 1};
     for (const Case& c : cases) {
-        engine.reset();
-        engine = std::make_unique<Engine>();
-        window->ApplyScreenSize();
-        GlRenderBackend::Settings settings;
-        settings.ambient = {kAmbient, kAmbient, kAmbient, 1};
-        auto backend = std::make_unique<GlRenderBackend>(settings);
-        gl = backend.get();
-        RenderSystem::Get().SetBackend(std::move(backend));
+        FreshEngine();
         Camera& cam = MakeCamera("Camera", {0, 0, -6}, kSky);
         MakeLight({0, 0, 1});
         // Squashed and stretched: the front face still turns straight at the light.
@@ -424,14 +412,9 @@ TEST_F(GlRenderBackendTest, TheSurfaceIsClearedOnceUnlessTheFirstCameraLeavesSom
         {"camera clearing depth only", CameraClearFlags::Depth, {0, 0}, {1, 1}, 2, true},
         {"camera clearing nothing", CameraClearFlags::Nothing, {0, 0}, {1, 1}, 1, true},
     };
-    engine.reset();
-    engine = std::make_unique<Engine>();
-    window->ApplyScreenSize();
     GlRenderBackend::Settings settings;
     settings.clearColor = clearColour;
-    auto backend = std::make_unique<GlRenderBackend>(settings);
-    gl = backend.get();
-    RenderSystem::Get().SetBackend(std::move(backend));
+    FreshEngine(settings);
     Camera& cam = MakeCamera("Camera", {0, 0, -4}, kSky);
     for (const Case& c : cases) {
         // Something else on the surface first, which the frame must not leave showing.

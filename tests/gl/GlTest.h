@@ -44,12 +44,28 @@ protected:
         std::string why;
         window = WindowHost::Create(ws, why);
         if (!window) GTEST_SKIP() << "no GL context can be made here: " << why;
-        window->ApplyScreenSize();
+        InstallBackend(DefaultSettings());
+    }
+
+    static GlRenderBackend::Settings DefaultSettings() {
         GlRenderBackend::Settings settings;
         settings.ambient = {kAmbient, kAmbient, kAmbient, 1};
+        return settings;
+    }
+
+    // A GL back end with these settings in the current engine (`gl` points at it).
+    void InstallBackend(const GlRenderBackend::Settings& settings) {
+        window->ApplyScreenSize();
         auto backend = std::make_unique<GlRenderBackend>(settings);
         gl = backend.get();
         RenderSystem::Get().SetBackend(std::move(backend));
+    }
+
+    // A new engine with a new back end: for table cases that each start from an empty scene.
+    void FreshEngine(const GlRenderBackend::Settings& settings = DefaultSettings()) {
+        engine.reset();
+        engine = std::make_unique<Engine>();
+        InstallBackend(settings);
     }
 
     static Camera& MakeCamera(const std::string& name, Vector3 position, Color background, float depth = 0) {
