@@ -12,6 +12,7 @@
 // (see app/EscapeKey.h).
 #include "app/EscapeKey.h"
 #include "autopilot/Autopilot.h"
+#include "platform/assets/AssetError.h"
 #include "platform/assets/Assets.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/sdl/SdlAudioBackend.h"
@@ -63,9 +64,17 @@ bool HasComponent(const pb::Json& node, std::string_view type) {
 // load from there. A scene named with --scene that brings no progress store of its own
 // (the menu, a fight) is entered the way the game enters it: the start scene's objects
 // are created first, then the named scene replaces it (the store and catalogue stay).
+// A scene file that cannot be read goes straight to the scene load, which reports it.
+bool BringsItsOwnStore(const std::string& scene) {
+    try {
+        return HasComponent(pb::Assets::ReadJson(pb::Assets::FileFor("scenes", scene)), "SystemData");
+    } catch (const pb::AssetError&) {
+        return true;
+    }
+}
+
 void LoadEntryScene(const std::string& scene) {
-    if (scene != kStartScene && pb::SceneManager::SceneExists(kStartScene) &&
-        !HasComponent(pb::Assets::ReadJson(pb::Assets::FileFor("scenes", scene)), "SystemData")) {
+    if (scene != kStartScene && pb::SceneManager::SceneExists(kStartScene) && !BringsItsOwnStore(scene)) {
         pb::Log::Info("Scene '{}' is entered through '{}' (its progress store and level catalogue)", scene,
                       kStartScene);
         pb::SceneManager::LoadScene(kStartScene);

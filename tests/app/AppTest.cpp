@@ -68,6 +68,14 @@ TEST(GameExecutable, RefusesAnUnknownSceneAndBadOptions) {
     EXPECT_NE(unknown.exitCode, 0);
     EXPECT_NE(unknown.output.find("NoSuchScene"), std::string::npos) << unknown.output;
 
+    // A scene file that does not parse is reported by name; the run fails cleanly, no crash.
+    std::filesystem::copy(FixturePath("../../assets"), dir / "assets", std::filesystem::copy_options::recursive);
+    { std::ofstream(dir / "assets" / "scenes" / "Broken.json") << R"({"objects": [)"; }
+    RunResult broken = RunGame({"--headless", "--frames", "1", "--data-dir", (dir / "data").string(), "--assets-dir",
+                                (dir / "assets").string(), "--scene", "Broken"});
+    EXPECT_EQ(broken.exitCode, 1) << broken.output;
+    EXPECT_NE(broken.output.find("Broken"), std::string::npos) << broken.output;
+
     RunResult escape = RunGame({"--headless", "--frames", "1", "--data-dir", dir.path().string(), "--scene", "../CMakeLists"});
     EXPECT_NE(escape.exitCode, 0) << escape.output;
 

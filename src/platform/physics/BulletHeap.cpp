@@ -69,8 +69,8 @@ size_t BytesOf(int sizeClass) {
     return base + static_cast<size_t>(rest % 4 + 1) * (base / 4);
 }
 
-void* BulletAlloc(size_t size) { return BulletHeap::Allocate(size); }
-void BulletFree(void* block) { BulletHeap::Free(block); }
+[[maybe_unused]] void* BulletAlloc(size_t size) { return BulletHeap::Allocate(size); }
+[[maybe_unused]] void BulletFree(void* block) { BulletHeap::Free(block); }
 
 // Before main, ahead of every Bullet object (see the header).
 [[maybe_unused]] const bool gInstalledAtStart = BulletHeap::Install();
