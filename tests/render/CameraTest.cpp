@@ -253,6 +253,7 @@ TEST_F(CameraTest, DestroyedMainCameraIsGoneAtTheEndOfTheFrame) {
 }
 
 TEST_F(CameraTest, CamerasFromSceneDataAndDrawingOrderByDepth) {
+    RenderSystem::Get().SetBackend(std::make_unique<HeadlessRenderBackend>(/*countDraws=*/true));
     LoadSceneText(R"({"objects": [
         {"name": "Overlay", "components": [{"type": "Camera", "depth": 2, "clearFlags": "Depth"}]},
         {"name": "Fight", "tag": "MainCamera", "position": [0, 5, -10],

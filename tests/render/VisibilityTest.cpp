@@ -2,6 +2,7 @@
 #include "RenderTest.h"
 
 #include "platform/core/Time.h"
+#include "platform/render/HeadlessRenderBackend.h"
 
 namespace pb::test {
 namespace {
@@ -210,6 +211,50 @@ TEST_F(VisibilityTest, RendererWithoutAMeshIsNeverVisible) {
     EXPECT_FALSE(r.isVisible());
     ExpectNear(r.bounds().center, {0, 0, 10}, 1e-6f);
     ExpectNear(r.bounds().extents, {0, 0, 0}, 1e-6f);
+}
+
+// Without a back end that reads every renderer (headless, drawing nothing), the pass covers
+// the renderers asked about and no others; what they read is what a full pass gives.
+TEST_F(VisibilityTest, ABackEndThatDrawsNothingCoversTheRenderersAskedAbout) {
+    for (const bool countDraws : {true, false}) {
+        SCOPED_TRACE(countDraws ? "a back end counting draws" : "a back end drawing nothing");
+        engine.reset();
+        engine = std::make_unique<Engine>();
+        RenderSystem& rs = RenderSystem::Get();
+        rs.SetBackend(std::make_unique<HeadlessRenderBackend>(countDraws));
+        MakeViewer();
+        MeshRenderer& asked = MakeRenderer("Asked", {0, 0, 10});
+        MeshRenderer& unasked = MakeRenderer("Unasked", {0, 1, 10});
+        EXPECT_FALSE(asked.isVisible()) << "not before the first pass";
+        Step();
+        EXPECT_EQ(unasked.visibleCameraMask(), countDraws ? 1u : 0u) << "only a reading back end needs it";
+        ASSERT_EQ(rs.watchedRenderers().size(), 1u);
+        EXPECT_TRUE(asked.isVisible());
+
+        // Moved behind the camera, then asked for the first time: a reading back end's pass
+        // saw it in front; without one it is answered at once, against the last pass's view.
+        unasked.transform().SetPosition({0, 0, -10});
+        EXPECT_EQ(unasked.isVisible(), countDraws);
+        unasked.transform().SetPosition({0, 1, 10});
+        Step();
+        EXPECT_TRUE(unasked.isVisible()) << "covered by every pass from its first question on";
+
+        asked.transform().SetPosition({0, 0, -10});
+        Step();
+        EXPECT_FALSE(asked.isVisible()) << "behind the camera";
+        asked.SetEnabled(false);
+        Step();
+        asked.transform().SetPosition({0, 0, 10});
+        asked.SetEnabled(true);
+        Step();
+        EXPECT_TRUE(asked.isVisible()) << "still covered after being switched off and on";
+        EXPECT_EQ(rs.watchedRenderers().size(), 2u);
+
+        Object::Destroy(asked.gameObject());
+        Step();
+        EXPECT_EQ(rs.watchedRenderers(), std::vector<MeshRenderer*>{&unasked}) << "nothing left of a destroyed one";
+        EXPECT_TRUE(unasked.isVisible());
+    }
 }
 
 TEST_F(VisibilityTest, DestroyingCamerasAndRenderersLeavesNothingBehind) {

@@ -4,7 +4,7 @@
 
 namespace pb {
 
-HeadlessRenderBackend::HeadlessRenderBackend() {
+HeadlessRenderBackend::HeadlessRenderBackend(bool countDraws) : countDraws_(countDraws) {
     cameraOrder_.reserve(8);
     drawCounts_.reserve(8);
 }
@@ -15,6 +15,7 @@ void HeadlessRenderBackend::Render(const RenderFrame& frame) {
     drawCounts_.clear();
     for (size_t i = 0; i < frame.cameras.size(); ++i) {
         cameraOrder_.push_back(frame.cameras[i]);
+        if (!countDraws_) continue;
         int n = 0;
         for (const MeshRenderer* r : frame.renderers)
             if (RenderFrame::Sees(*r, i)) ++n;

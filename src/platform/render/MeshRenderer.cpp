@@ -21,6 +21,14 @@ Bounds MeshRenderer::bounds() const {
     return worldBounds_;
 }
 
+bool MeshRenderer::isVisible() const {
+    if (!watched_) {
+        watched_ = true;
+        if (RenderSystem* rs = RenderSystem::Find()) rs->Watch(const_cast<MeshRenderer&>(*this));
+    }
+    return visible_;
+}
+
 void MeshRenderer::SetSharedMaterial(std::shared_ptr<Material> m) {
     if (sharedMaterials.empty())
         sharedMaterials.push_back(std::move(m));

@@ -25,7 +25,7 @@ public:
     // World bounds of the mesh's local bounds; a renderer without a mesh has a zero-size
     // box at its position and is never visible.
     Bounds bounds() const override;
-    bool isVisible() const override { return visible_; }
+    bool isVisible() const override;
     // Bit i: seen by camera i of the last frame's drawing order (see RenderFrame).
     uint32_t visibleCameraMask() const { return cameraMask_; }
 
@@ -53,8 +53,10 @@ private:
     mutable uint32_t boundsVersion_ = 0;
     mutable bool boundsValid_ = false;
     bool visible_ = false;
+    mutable bool watched_ = false;  // asked isVisible(): every visibility pass covers it
     uint32_t cameraMask_ = 0;
-    int systemIndex_ = -1;  // slot in the render system's list while enabled
+    int systemIndex_ = -1;   // slot in the render system's list while enabled
+    int watchIndex_ = -1;    // slot in its list of watched renderers while enabled and watched
 };
 
 }  // namespace pb

@@ -33,6 +33,10 @@ class RenderBackend {
 public:
     virtual ~RenderBackend() = default;
     virtual void Render(const RenderFrame& frame) = 0;
+    // Whether Render reads what each camera sees of every renderer (it draws them, or counts
+    // them). A back end that does not lets the visibility pass skip the renderers no game
+    // code asks about (see Renderer::isVisible).
+    virtual bool readsEveryRenderer() const { return true; }
 };
 
 }  // namespace pb

@@ -32,23 +32,46 @@ void RenderSystem::AddCamera(Camera& c) {
 void RenderSystem::RemoveCamera(Camera& c) {
     cameras_.erase(std::remove(cameras_.begin(), cameras_.end(), &c), cameras_.end());
     drawOrder_.clear();  // never left holding a camera that has gone
+    frustums_.clear();
 }
+
+namespace {
+
+// Swap with the last entry: the order of renderers means nothing. `slot` is the renderer's
+// own record of where it sits in `list`.
+void TakeOut(std::vector<MeshRenderer*>& list, MeshRenderer& r, int MeshRenderer::*slot) {
+    const int i = r.*slot;
+    if (i < 0 || static_cast<size_t>(i) >= list.size() || list[static_cast<size_t>(i)] != &r) return;
+    MeshRenderer* last = list.back();
+    list[static_cast<size_t>(i)] = last;
+    last->*slot = i;
+    list.pop_back();
+    r.*slot = -1;
+}
+
+}  // namespace
 
 void RenderSystem::AddRenderer(MeshRenderer& r) {
     if (r.systemIndex_ >= 0) return;
     r.systemIndex_ = static_cast<int>(renderers_.size());
     renderers_.push_back(&r);
+    if (r.watched_ && r.watchIndex_ < 0) {
+        r.watchIndex_ = static_cast<int>(watched_.size());
+        watched_.push_back(&r);
+    }
 }
 
 void RenderSystem::RemoveRenderer(MeshRenderer& r) {
-    // Swap with the last entry: the order of renderers means nothing.
-    const int i = r.systemIndex_;
-    if (i < 0 || static_cast<size_t>(i) >= renderers_.size() || renderers_[static_cast<size_t>(i)] != &r) return;
-    MeshRenderer* last = renderers_.back();
-    renderers_[static_cast<size_t>(i)] = last;
-    last->systemIndex_ = i;
-    renderers_.pop_back();
-    r.systemIndex_ = -1;
+    TakeOut(renderers_, r, &MeshRenderer::systemIndex_);
+    TakeOut(watched_, r, &MeshRenderer::watchIndex_);
+}
+
+void RenderSystem::Watch(MeshRenderer& r) {
+    r.watched_ = true;
+    if (r.systemIndex_ < 0 || r.watchIndex_ >= 0) return;  // joins the list when enabled
+    r.watchIndex_ = static_cast<int>(watched_.size());
+    watched_.push_back(&r);
+    if (!backend_->readsEveryRenderer()) See(r);
 }
 
 void RenderSystem::AddParticleSystem(ParticleSystem& p) {
@@ -95,16 +118,21 @@ void RenderSystem::UpdateVisibility() {
     frustums_.resize(drawOrder_.size());
     for (size_t i = 0; i < drawOrder_.size(); ++i) frustums_[i] = drawOrder_[i]->frustum();
 
-    for (MeshRenderer* r : renderers_) {
-        uint32_t mask = 0;
-        if (r->mesh) {
-            const Bounds b = r->bounds();
-            for (size_t i = 0; i < frustums_.size(); ++i)
-                if (frustums_[i].Intersects(b)) mask |= 1u << (i < 31 ? i : 31);
-        }
-        r->cameraMask_ = mask;
-        r->visible_ = mask != 0;
+    // A back end that draws nothing needs only what game code asks about: working out the
+    // world bounds of every moving renderer is most of a headless frame's rendering work.
+    const std::vector<MeshRenderer*>& covered = backend_->readsEveryRenderer() ? renderers_ : watched_;
+    for (MeshRenderer* r : covered) See(*r);
+}
+
+void RenderSystem::See(MeshRenderer& r) const {
+    uint32_t mask = 0;
+    if (r.mesh) {
+        const Bounds b = r.bounds();
+        for (size_t i = 0; i < frustums_.size(); ++i)
+            if (frustums_[i].Intersects(b)) mask |= 1u << (i < 31 ? i : 31);
     }
+    r.cameraMask_ = mask;
+    r.visible_ = mask != 0;
 }
 
 void RenderSystem::Visibility() {

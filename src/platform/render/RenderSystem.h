@@ -4,7 +4,8 @@
 // nothing of an inactive or destroyed object stays here. Blob shadows join the same way.
 //
 // At the end of every frame (the engine's Visibility phase) it advances the particle
-// systems by the frame's scaled delta and works out which renderers each camera sees;
+// systems by the frame's scaled delta and works out which renderers each camera sees (all
+// of them when the back end reads every renderer, else the watched ones: see Renderer);
 // then (Render phase) it hands the frame to the back end. Neither step allocates once the
 // lists have grown to their size.
 #include "platform/core/Engine.h"
@@ -58,6 +59,11 @@ public:
     void AddBlobShadow(BlobShadow& s);
     void RemoveBlobShadow(BlobShadow& s);
 
+    // A renderer was asked whether it is visible: from now on every pass covers it. When the
+    // back end draws nothing, it is answered at once against the last pass's views.
+    void Watch(MeshRenderer& r);
+    const std::vector<MeshRenderer*>& watchedRenderers() const { return watched_; }
+
     // The visibility pass on its own (the engine runs it every frame).
     void UpdateVisibility();
 
@@ -65,9 +71,12 @@ public:
     void Render() override;
 
 private:
+    void See(MeshRenderer& r) const;
+
     std::unique_ptr<RenderBackend> backend_;
     std::vector<Camera*> cameras_;
     std::vector<MeshRenderer*> renderers_;
+    std::vector<MeshRenderer*> watched_;  // enabled renderers that were asked isVisible()
     std::vector<ParticleSystem*> particles_;
     std::vector<Light*> lights_;
     std::vector<BlobShadow*> blobShadows_;

@@ -5,6 +5,10 @@
 // end of every frame, windowed or headless, so the flag that game code reads during a frame
 // is the one of the previous frame's view. A renderer added during a frame reads as not
 // visible until that frame's pass.
+//
+// When the back end draws nothing (headless), the pass covers only the renderers that have
+// been asked isVisible() at least once, from that question on; the first question is
+// answered there and then, from the renderer's bounds against the last pass's views.
 #include "platform/core/Bounds.h"
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
