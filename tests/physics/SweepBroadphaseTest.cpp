@@ -1,7 +1,7 @@
 // The broadphase's walk for rays and sweeps reports exactly the leaves, in exactly the order,
 // of Bullet's own walk over the same trees: for short sweeps of a ball through a crowd, long
-// rays, rays along an axis, rays grazing a box face and rays of no length, over boxes that
-// have moved and settled into both trees.
+// rays, rays along an axis, rays grazing a box face, rays of no length and boxes swept off their
+// centre, over boxes that have moved and settled into both trees.
 #include "platform/physics/SweepBroadphase.h"
 
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
@@ -85,13 +85,16 @@ protected:
         ASSERT_GT(reference.m_sets[0].m_leaves, 0) << "some boxes in the moving tree";
     }
 
-    void ExpectSameLeaves(const btVector3& from, const btVector3& to, float radius, int& withLeaves) {
-        const btVector3 shape(radius, radius, radius);
+    // `skew` moves the swept shape's box off its centre by different amounts per axis (a
+    // shape whose origin is not its middle), so that the two corners of the cast box differ.
+    void ExpectSameLeaves(const btVector3& from, const btVector3& to, float radius, float skew, int& withLeaves) {
+        const btVector3 shapeMin = btVector3(-radius, -radius, -radius) + btVector3(1.0f, -1.0f, 0.5f) * skew;
+        const btVector3 shapeMax = btVector3(radius, radius, radius) + btVector3(2.0f, 0.5f, -0.25f) * skew;
         LeafLog expected, got;
         expected.Aim(from, to);
         got.Aim(from, to);
-        reference.rayTest(from, to, expected, -shape, shape);
-        sweep.rayTest(from, to, got, -shape, shape);
+        reference.rayTest(from, to, expected, shapeMin, shapeMax);
+        sweep.rayTest(from, to, got, shapeMin, shapeMax);
         ASSERT_EQ(got.leaves, expected.leaves);
         if (!expected.leaves.empty()) ++withLeaves;
     }
@@ -104,6 +107,7 @@ TEST_F(SweepBroadphaseTest, ReportsTheLeavesOfBulletsWalkInItsOrder) {
         const char* name;
         Kind kind;
         float radius;  // of the swept ball (0: a ray)
+        float skew = 0;  // the swept box off its centre (see ExpectSameLeaves)
     };
     const Case cases[] = {
         {"short sweeps of a ball", Kind::ShortSweep, 0.08f},
@@ -115,6 +119,9 @@ TEST_F(SweepBroadphaseTest, ReportsTheLeavesOfBulletsWalkInItsOrder) {
         {"rays grazing a box face", Kind::GrazingAFace, 0.0f},
         {"rays of no length", Kind::NoLength, 0.0f},
         {"sweeps of no length", Kind::NoLength, 0.3f},
+        {"short sweeps of a box off its centre", Kind::ShortSweep, 0.15f, 0.05f},
+        {"long sweeps of a box off its centre", Kind::LongRay, 0.15f, 0.05f},
+        {"sweeps of a box off its centre along an axis", Kind::AlongAnAxis, 0.15f, 0.05f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -152,7 +159,7 @@ TEST_F(SweepBroadphaseTest, ReportsTheLeavesOfBulletsWalkInItsOrder) {
                 break;
             }
             }
-            ExpectSameLeaves(from, to, c.radius, withLeaves);
+            ExpectSameLeaves(from, to, c.radius, c.skew, withLeaves);
             if (HasFatalFailure()) return;
         }
         EXPECT_GT(withLeaves, queries / 10) << "the queries meet boxes (not an empty comparison)";
