@@ -75,7 +75,11 @@ protected:
                 const btVector3 d(rng.Range(-0.5f, 0.5f), 0, rng.Range(-0.5f, 0.5f));
                 mins[static_cast<size_t>(i)] += d;
                 maxs[static_cast<size_t>(i)] += d;
+                // Bullet's broadphase with the same fat margin as ours, so that the trees match.
+                const btScalar libraryMargin = gDbvtMargin;
+                gDbvtMargin = sweep.fatMargin();
                 reference.setAabb(a[static_cast<size_t>(i)], mins[static_cast<size_t>(i)], maxs[static_cast<size_t>(i)], &dispatcher);
+                gDbvtMargin = libraryMargin;
                 sweep.setAabb(b[static_cast<size_t>(i)], mins[static_cast<size_t>(i)], maxs[static_cast<size_t>(i)], &dispatcher);
             }
             reference.calculateOverlappingPairs(&dispatcher);
@@ -163,6 +167,67 @@ TEST_F(SweepBroadphaseTest, ReportsTheLeavesOfBulletsWalkInItsOrder) {
             if (HasFatalFailure()) return;
         }
         EXPECT_GT(withLeaves, queries / 10) << "the queries meet boxes (not an empty comparison)";
+    }
+}
+
+// The broadphase keeps Bullet's update of moved bounds with its own fat margin: a box that stays
+// inside its leaf keeps the leaf; one that leaves it gets a new leaf of its bounds grown by the
+// margin on every side and meets the boxes it now overlaps at once; the library's own margin,
+// which other broadphases read, is left as it was.
+TEST(SweepBroadphaseMargin, RefitsALeafOnlyOnceItsBoundsLeaveIt) {
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    const btScalar libraryMargin = gDbvtMargin;
+    struct Case {
+        const char* name;
+        float move;      // along x, in steps, as a fraction of the fat margin
+        int steps;
+        bool refitted;   // the leaf was fitted again at the last step
+    };
+    const Case cases[] = {
+        {"a move within the margin", 0.6f, 1, false},
+        {"moves that add up to less than the margin", 0.3f, 3, false},
+        {"a move past the margin", 1.5f, 1, true},
+        {"small moves that add up to more than the margin", 0.4f, 3, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SweepBroadphase bp;
+        const float margin = bp.fatMargin();
+        ASSERT_GT(margin, 0.0f);
+        btVector3 mn(0, 0, 0), mx(1, 1, 1);
+        btBroadphaseProxy* box = bp.createProxy(mn, mx, BOX_SHAPE_PROXYTYPE, reinterpret_cast<void*>(1), 1, -1, &dispatcher);
+        // A neighbour just ahead, out of reach of the first box's leaf until it is refitted.
+        const btVector3 nMin(1.0f + 1.05f * margin, 0, 0), nMax(3, 1, 1);
+        btBroadphaseProxy* other = bp.createProxy(nMin, nMax, BOX_SHAPE_PROXYTYPE, reinterpret_cast<void*>(2), 1, -1, &dispatcher);
+        // First move: the box's leaf (fitted exactly when it was made) is grown by the margin.
+        bp.setAabb(box, mn, mx + btVector3(1e-3f, 0, 0), &dispatcher);
+        mx += btVector3(1e-3f, 0, 0);
+        const auto* leaf = static_cast<btDbvtProxy*>(box)->leaf;
+        EXPECT_FLOAT_EQ(leaf->volume.Maxs().x(), mx.x() + margin);
+        EXPECT_FLOAT_EQ(leaf->volume.Mins().y(), mn.y() - margin);
+        const btDbvtVolume before = leaf->volume;
+        for (int i = 0; i < c.steps; ++i) {
+            const btVector3 d(c.move * margin, 0, 0);
+            mn += d;
+            mx += d;
+            bp.setAabb(box, mn, mx, &dispatcher);
+        }
+        EXPECT_EQ(gDbvtMargin, libraryMargin) << "the library's margin is restored";
+        const btDbvtVolume& after = static_cast<btDbvtProxy*>(box)->leaf->volume;
+        EXPECT_TRUE(after.Contain(btDbvtVolume::FromMM(mn, mx))) << "the leaf holds the box's bounds";
+        if (c.refitted) {
+            EXPECT_FLOAT_EQ(after.Mins().x(), mn.x() - margin);
+            EXPECT_FLOAT_EQ(after.Maxs().x(), mx.x() + margin);
+            EXPECT_NE(bp.getOverlappingPairCache()->findPair(box, other), nullptr)
+                << "the refitted leaf meets its new neighbour at once";
+        } else {
+            EXPECT_EQ(after.Mins().x(), before.Mins().x());
+            EXPECT_EQ(after.Maxs().x(), before.Maxs().x());
+            EXPECT_EQ(bp.getOverlappingPairCache()->findPair(box, other), nullptr);
+        }
+        bp.destroyProxy(box, &dispatcher);
+        bp.destroyProxy(other, &dispatcher);
     }
 }
 

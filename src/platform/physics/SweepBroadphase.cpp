@@ -11,7 +11,25 @@
 
 namespace pb {
 
-SweepBroadphase::SweepBroadphase() { stack_.resize(btDbvt::DOUBLE_STACKSIZE); }
+namespace {
+// A moved object keeps its tree leaf while its bounds stay inside the leaf; once they leave it,
+// the leaf is fitted again, this much larger on every side, and the object is checked for new
+// pairs against both trees. Bullet's default is 5 cm.
+constexpr float kFatMargin = 0.05f;
+}  // namespace
+
+SweepBroadphase::SweepBroadphase() : fatMargin_(kFatMargin) {
+    stack_.resize(btDbvt::DOUBLE_STACKSIZE);
+}
+
+void SweepBroadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax,
+                              btDispatcher* dispatcher) {
+    // Bullet reads its margin from a global while it updates the leaf: ours for this call only.
+    const btScalar libraryMargin = gDbvtMargin;
+    gDbvtMargin = fatMargin_;
+    btDbvtBroadphase::setAabb(proxy, aabbMin, aabbMax, dispatcher);
+    gDbvtMargin = libraryMargin;
+}
 
 void SweepBroadphase::rayTest(const btVector3& rayFrom, const btVector3& rayTo, btBroadphaseRayCallback& callback,
                               const btVector3& aabbMin, const btVector3& aabbMax) {
