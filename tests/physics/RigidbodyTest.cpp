@@ -301,6 +301,57 @@ TEST_F(RigidbodyTest, ABodyJoiningOrLeavingAboveAMovingTriggerTakesItOverOrHands
     }
 }
 
+// A moving trigger moved under another parent is looked up again: it moves with the nearest
+// body above it, found among the other components of that body's object (a behaviour and a
+// solid collider come first there), and stands alone under an object tree with no body.
+TEST_F(RigidbodyTest, AReparentedTriggerFindsTheNearestBodyAmongItsObjectsComponents) {
+    GameObject& first = Box("First", {-4, 1, 0}, {1, 1, 1});
+    first.AddComponent<ContactLog>();
+    Rigidbody& firstBody = Body(first, true, false);
+    GameObject& firstArm = GameObject::Create("Arm", &first.transform());
+    firstArm.AddComponent<ContactLog>();
+    GameObject& second = GameObject::Create("Second");
+    second.transform().SetPosition({4, 1, 0});
+    second.AddComponent<ContactLog>();
+    second.AddComponent<SphereCollider>().radius = 0.5f;
+    Rigidbody& secondBody = Body(second, true, false);
+    GameObject& loose = GameObject::Create("Loose");
+    loose.AddComponent<ContactLog>();
+    GameObject& zone = Box("Zone", {0, 1, 0}, {0.5f, 0.5f, 0.5f}, true);
+    Collider& trigger = ColliderOf(zone);
+    Steps(1);
+    EXPECT_EQ(trigger.attachedRigidbody(), nullptr);
+
+    struct Case {
+        const char* name;
+        Transform* parent;
+        Rigidbody* body;  // expected
+    };
+    const Case cases[] = {
+        {"under the first body's child", &firstArm.transform(), &firstBody},
+        {"on the second body's object", &second.transform(), &secondBody},
+        {"under an object with no body", &loose.transform(), nullptr},
+        {"back under the first body", &first.transform(), &firstBody},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        zone.transform().SetParent(c.parent, false);
+        zone.transform().SetLocalPosition({0, 2, 0});
+        Steps(1);
+        EXPECT_EQ(trigger.attachedRigidbody(), c.body);
+        // It moves with that body (or stays alone): a ray finds it above its new parent.
+        if (c.body) {
+            c.body->MovePosition(c.body->transform().position() + Vector3{0, 0, 2});
+            Steps(2);
+        }
+        const Vector3 at = zone.transform().position();
+        RaycastHit hit;
+        ASSERT_TRUE(Physics::Raycast({at.x, 10, at.z}, Vector3::down(), hit));
+        EXPECT_EQ(hit.collider, &trigger);
+        EXPECT_EQ(hit.rigidbody(), c.body);
+    }
+}
+
 TEST_F(RigidbodyTest, ScaledAndResizedShapesAreRebuilt) {
     Floor();
     GameObject& crate = Box("Crate", {0, 0.5f, 0}, {1, 1, 1});

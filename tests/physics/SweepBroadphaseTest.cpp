@@ -1,7 +1,7 @@
 // The broadphase's walk for rays and sweeps reports exactly the leaves, in exactly the order,
 // of Bullet's own walk over the same trees: for short sweeps of a ball through a crowd, long
-// rays, rays along an axis, rays grazing a box face and rays of no length, over boxes that
-// have moved and settled into both trees.
+// rays, rays along an axis, rays grazing a box face, rays of no length and boxes swept off their
+// centre, over boxes that have moved and settled into both trees.
 #include "platform/physics/SweepBroadphase.h"
 
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
@@ -75,7 +75,11 @@ protected:
                 const btVector3 d(rng.Range(-0.5f, 0.5f), 0, rng.Range(-0.5f, 0.5f));
                 mins[static_cast<size_t>(i)] += d;
                 maxs[static_cast<size_t>(i)] += d;
+                // Bullet's broadphase with the same fat margin as ours, so that the trees match.
+                const btScalar libraryMargin = gDbvtMargin;
+                gDbvtMargin = sweep.fatMargin();
                 reference.setAabb(a[static_cast<size_t>(i)], mins[static_cast<size_t>(i)], maxs[static_cast<size_t>(i)], &dispatcher);
+                gDbvtMargin = libraryMargin;
                 sweep.setAabb(b[static_cast<size_t>(i)], mins[static_cast<size_t>(i)], maxs[static_cast<size_t>(i)], &dispatcher);
             }
             reference.calculateOverlappingPairs(&dispatcher);
@@ -85,13 +89,16 @@ protected:
         ASSERT_GT(reference.m_sets[0].m_leaves, 0) << "some boxes in the moving tree";
     }
 
-    void ExpectSameLeaves(const btVector3& from, const btVector3& to, float radius, int& withLeaves) {
-        const btVector3 shape(radius, radius, radius);
+    // `skew` moves the swept shape's box off its centre by different amounts per axis (a
+    // shape whose origin is not its middle), so that the two corners of the cast box differ.
+    void ExpectSameLeaves(const btVector3& from, const btVector3& to, float radius, float skew, int& withLeaves) {
+        const btVector3 shapeMin = btVector3(-radius, -radius, -radius) + btVector3(1.0f, -1.0f, 0.5f) * skew;
+        const btVector3 shapeMax = btVector3(radius, radius, radius) + btVector3(2.0f, 0.5f, -0.25f) * skew;
         LeafLog expected, got;
         expected.Aim(from, to);
         got.Aim(from, to);
-        reference.rayTest(from, to, expected, -shape, shape);
-        sweep.rayTest(from, to, got, -shape, shape);
+        reference.rayTest(from, to, expected, shapeMin, shapeMax);
+        sweep.rayTest(from, to, got, shapeMin, shapeMax);
         ASSERT_EQ(got.leaves, expected.leaves);
         if (!expected.leaves.empty()) ++withLeaves;
     }
@@ -104,6 +111,7 @@ TEST_F(SweepBroadphaseTest, ReportsTheLeavesOfBulletsWalkInItsOrder) {
         const char* name;
         Kind kind;
         float radius;  // of the swept ball (0: a ray)
+        float skew = 0;  // the swept box off its centre (see ExpectSameLeaves)
     };
     const Case cases[] = {
         {"short sweeps of a ball", Kind::ShortSweep, 0.08f},
@@ -115,6 +123,9 @@ TEST_F(SweepBroadphaseTest, ReportsTheLeavesOfBulletsWalkInItsOrder) {
         {"rays grazing a box face", Kind::GrazingAFace, 0.0f},
         {"rays of no length", Kind::NoLength, 0.0f},
         {"sweeps of no length", Kind::NoLength, 0.3f},
+        {"short sweeps of a box off its centre", Kind::ShortSweep, 0.15f, 0.05f},
+        {"long sweeps of a box off its centre", Kind::LongRay, 0.15f, 0.05f},
+        {"sweeps of a box off its centre along an axis", Kind::AlongAnAxis, 0.15f, 0.05f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -152,10 +163,71 @@ TEST_F(SweepBroadphaseTest, ReportsTheLeavesOfBulletsWalkInItsOrder) {
                 break;
             }
             }
-            ExpectSameLeaves(from, to, c.radius, withLeaves);
+            ExpectSameLeaves(from, to, c.radius, c.skew, withLeaves);
             if (HasFatalFailure()) return;
         }
         EXPECT_GT(withLeaves, queries / 10) << "the queries meet boxes (not an empty comparison)";
+    }
+}
+
+// The broadphase keeps Bullet's update of moved bounds with its own fat margin: a box that stays
+// inside its leaf keeps the leaf; one that leaves it gets a new leaf of its bounds grown by the
+// margin on every side and meets the boxes it now overlaps at once; the library's own margin,
+// which other broadphases read, is left as it was.
+TEST(SweepBroadphaseMargin, RefitsALeafOnlyOnceItsBoundsLeaveIt) {
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    const btScalar libraryMargin = gDbvtMargin;
+    struct Case {
+        const char* name;
+        float move;      // along x, in steps, as a fraction of the fat margin
+        int steps;
+        bool refitted;   // the leaf was fitted again at the last step
+    };
+    const Case cases[] = {
+        {"a move within the margin", 0.6f, 1, false},
+        {"moves that add up to less than the margin", 0.3f, 3, false},
+        {"a move past the margin", 1.5f, 1, true},
+        {"small moves that add up to more than the margin", 0.4f, 3, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SweepBroadphase bp;
+        const float margin = bp.fatMargin();
+        ASSERT_GT(margin, 0.0f);
+        btVector3 mn(0, 0, 0), mx(1, 1, 1);
+        btBroadphaseProxy* box = bp.createProxy(mn, mx, BOX_SHAPE_PROXYTYPE, reinterpret_cast<void*>(1), 1, -1, &dispatcher);
+        // A neighbour just ahead, out of reach of the first box's leaf until it is refitted.
+        const btVector3 nMin(1.0f + 1.05f * margin, 0, 0), nMax(3, 1, 1);
+        btBroadphaseProxy* other = bp.createProxy(nMin, nMax, BOX_SHAPE_PROXYTYPE, reinterpret_cast<void*>(2), 1, -1, &dispatcher);
+        // First move: the box's leaf (fitted exactly when it was made) is grown by the margin.
+        bp.setAabb(box, mn, mx + btVector3(1e-3f, 0, 0), &dispatcher);
+        mx += btVector3(1e-3f, 0, 0);
+        const auto* leaf = static_cast<btDbvtProxy*>(box)->leaf;
+        EXPECT_FLOAT_EQ(leaf->volume.Maxs().x(), mx.x() + margin);
+        EXPECT_FLOAT_EQ(leaf->volume.Mins().y(), mn.y() - margin);
+        const btDbvtVolume before = leaf->volume;
+        for (int i = 0; i < c.steps; ++i) {
+            const btVector3 d(c.move * margin, 0, 0);
+            mn += d;
+            mx += d;
+            bp.setAabb(box, mn, mx, &dispatcher);
+        }
+        EXPECT_EQ(gDbvtMargin, libraryMargin) << "the library's margin is restored";
+        const btDbvtVolume& after = static_cast<btDbvtProxy*>(box)->leaf->volume;
+        EXPECT_TRUE(after.Contain(btDbvtVolume::FromMM(mn, mx))) << "the leaf holds the box's bounds";
+        if (c.refitted) {
+            EXPECT_FLOAT_EQ(after.Mins().x(), mn.x() - margin);
+            EXPECT_FLOAT_EQ(after.Maxs().x(), mx.x() + margin);
+            EXPECT_NE(bp.getOverlappingPairCache()->findPair(box, other), nullptr)
+                << "the refitted leaf meets its new neighbour at once";
+        } else {
+            EXPECT_EQ(after.Mins().x(), before.Mins().x());
+            EXPECT_EQ(after.Maxs().x(), before.Maxs().x());
+            EXPECT_EQ(bp.getOverlappingPairCache()->findPair(box, other), nullptr);
+        }
+        bp.destroyProxy(box, &dispatcher);
+        bp.destroyProxy(other, &dispatcher);
     }
 }
 

@@ -23,6 +23,8 @@
 #include <cmath>
 #include <iterator>
 #include <new>
+#include <type_traits>
+#include <typeinfo>
 
 namespace pb {
 
@@ -184,15 +186,20 @@ bool ChildShapesMayCollide(const btCollisionShape* s0, const btCollisionShape* s
 
 // Nearest registered body on the collider's object or above it. `bodyTransforms` holds the
 // transforms of the registered bodies, sorted: only an object found there has its components
-// searched.
+// searched. Rigidbody is final, so a component is one exactly when its dynamic type is
+// Rigidbody: the type test is a comparison, not a walk of the class hierarchy (a bot's root
+// carries half a dozen components, and moving triggers ask after every parent change).
 Rigidbody* FindBody(const Collider& c, const std::vector<const Transform*>& bodyTransforms) {
+    static_assert(std::is_final_v<Rigidbody>, "the type test below needs Rigidbody to have no subclasses");
     const PhysicsWorld* w = PhysicsWorld::TryGet();
     if (!w) return nullptr;
     for (const Transform* t = &c.transform(); t; t = t->parent()) {
         if (!std::binary_search(bodyTransforms.begin(), bodyTransforms.end(), t)) continue;
-        for (Component* comp : t->gameObject().components())
-            if (auto* rb = dynamic_cast<Rigidbody*>(comp))
-                if (w->IsInWorld(*rb)) return rb;
+        for (Component* comp : t->gameObject().components()) {
+            if (typeid(*comp) != typeid(Rigidbody)) continue;
+            auto* rb = static_cast<Rigidbody*>(comp);
+            if (w->IsInWorld(*rb)) return rb;
+        }
     }
     return nullptr;
 }
