@@ -14,9 +14,10 @@ namespace pb {
 namespace {
 // A moved object keeps its tree leaf while its bounds stay inside the leaf; once they leave it,
 // the leaf is fitted again, this much larger on every side, and the object is checked for new
-// pairs against both trees (a removal, an insertion and two tree walks). Bullet's default of
-// 5 cm is less than a walking bot covers in one step (3.5 m/s x 0.02 s = 7 cm), so a crowd
-// refitted every moving leaf in every step; with 10 cm a bot's leaves last two steps or more.
+// pairs against both trees (a removal, an insertion and two tree walks). A walking bot covers
+// 5 to 7 cm in a step (2.5 to 3.5 m/s for 0.02 s), as much as Bullet's default of 5 cm or more,
+// so a crowd refitted nearly every moving leaf in every step; with 10 cm a bot's leaves last
+// two steps or more.
 // Only the broadphase's candidate pairs change (found a little earlier, kept a little longer):
 // contacts come from the shapes themselves, so no rule changes; the order in which Bullet
 // finds pairs does, and with it the solver's order, at the level of rounding.
