@@ -14,8 +14,14 @@ namespace pb {
 namespace {
 // A moved object keeps its tree leaf while its bounds stay inside the leaf; once they leave it,
 // the leaf is fitted again, this much larger on every side, and the object is checked for new
-// pairs against both trees. Bullet's default is 5 cm.
-constexpr float kFatMargin = 0.05f;
+// pairs against both trees (a removal, an insertion and two tree walks). A walking bot covers
+// 5 to 7 cm in a step (2.5 to 3.5 m/s for 0.02 s), as much as Bullet's default of 5 cm or more,
+// so a crowd refitted nearly every moving leaf in every step; with 10 cm a bot's leaves last
+// two steps or more.
+// Only the broadphase's candidate pairs change (found a little earlier, kept a little longer):
+// contacts come from the shapes themselves, so no rule changes; the order in which Bullet
+// finds pairs does, and with it the solver's order, at the level of rounding.
+constexpr float kFatMargin = 0.1f;
 }  // namespace
 
 SweepBroadphase::SweepBroadphase() : fatMargin_(kFatMargin) {
