@@ -538,8 +538,11 @@ void Engine::ReserveAhead() {
     // Any of them may become a root (a piece taken off its parent, as a coin burst does).
     Room(active_->roots_, objects);
     Room(persistent_->roots_, objects);
-    // Routine records for twice the most routines ever alive at once, and room for frames.
-    const size_t records = 2 * routinesPeak_ + kRoutineHeadroom;
+    // Routine records for twice the most routines ever alive at once, and at least one for
+    // every fourth live component (a crowd of new bots starts its routines all in one frame,
+    // before any peak has been seen), and room for their frames.
+    const size_t records = std::max(2 * routinesPeak_, live_.size() / 4) + kRoutineHeadroom;
+    recordsKept_ = records;
     Room(routines_, records);
     Room(spareStates_, std::max(records, kKeepRoutineStates));
     while (routines_.size() + spareStates_.size() < records) spareStates_.push_back(std::make_unique<RoutineState>());
@@ -692,7 +695,7 @@ void Engine::CompactRoutines() {
         auto& st = routines_[r];
         if (st->stopped && !st->running) {
             st->handle.destroy();
-            if (spareStates_.size() < std::max(kKeepRoutineStates, 2 * routinesPeak_ + kRoutineHeadroom)) {
+            if (spareStates_.size() < std::max(kKeepRoutineStates, recordsKept_)) {
                 *st = RoutineState{};  // a fresh record for the next start
                 spareStates_.push_back(std::move(st));
             }

@@ -211,6 +211,7 @@ private:
     uint64_t nextRoutineId_ = 1;
     bool routinesDirty_ = false;
     size_t routinesPeak_ = 0;        // most routines alive at once so far
+    size_t recordsKept_ = 0;         // routine records ReserveAhead sized for
     uint64_t createdSeen_ = 0;       // Object::CreatedCount() at the last ReserveAhead
 
     std::function<void()> pendingSwitch_;
