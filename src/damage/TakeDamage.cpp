@@ -7,6 +7,7 @@
 #include "platform/animation/Animator.h"
 #include "platform/assets/Assets.h"
 #include "platform/assets/Registry.h"
+#include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Math.h"
 #include "platform/core/Time.h"
@@ -28,6 +29,23 @@
 
 namespace pb {
 
+namespace {
+// Combatants that exist: intakes that ran OnCreate and not OnDestroy.
+size_t gCombatants = 0;
+
+// Every melee pillow books each combatant its punch hurts: it gets room for all that exist,
+// taken here (a frame that makes a combatant) rather than by the punch that reaches a
+// crowd. The room doubles when outgrown, so the scenes are searched only a few times.
+void GrowPillowRoom() {
+    if (gCombatants <= PillowBit::targetRoom) return;
+    PillowBit::targetRoom = 2 * gCombatants;
+    Engine& e = Engine::Get();
+    for (Scene* scene : {&e.ActiveScene(), &e.PersistentScene()})
+        for (GameObject* root : scene->roots())
+            for (PillowBit* bit : root->GetComponentsInChildren<PillowBit>(true)) bit->targets.reserve(PillowBit::targetRoom);
+}
+}  // namespace
+
 float TakeDamage::StunTime(int totalLvl) {
     const float k = static_cast<float>(Mathf::Clamp(totalLvl - 1, 0, stunLevels)) / static_cast<float>(stunLevels);
     return Mathf::Lerp(maxStunTime, 0.0f, k);
@@ -39,6 +57,12 @@ void TakeDamage::OnCreate() {
     // The player's starting hit points: the designer-set base plus the Hp skill's bonus.
     // This runs before the hit points' first frame reads them.
     if (isPlayer) hPController->hpCount = GameMath::GetPlayerHp(hPController->hpCount);
+    ++gCombatants;
+    GrowPillowRoom();
+}
+
+void TakeDamage::OnDestroy() {
+    if (gCombatants > 0) --gCombatants;
 }
 
 void TakeDamage::OnTriggerEnter(Collider& other) {

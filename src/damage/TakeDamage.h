@@ -64,6 +64,7 @@ public:
 
 protected:
     void OnCreate() override;
+    void OnDestroy() override;
     void OnTriggerEnter(Collider& other) override;
 
 private:

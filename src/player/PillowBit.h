@@ -8,6 +8,7 @@
 #include "platform/core/Object.h"
 #include "platform/core/Transform.h"
 
+#include <cstddef>
 #include <vector>
 
 namespace pb {
@@ -17,9 +18,12 @@ public:
     // Root transforms of the combatants hurt by the current punch.
     std::vector<Ref<Transform>> targets;
 
-    // Room for the combatants one pillow usually hurts, taken when it is made rather than
-    // at its first hit.
-    PillowBit() { targets.reserve(4); }
+    // Room every melee pillow keeps for the combatants one punch may hurt: at least all the
+    // combatants that exist (the damage intake raises it when combatants are made and grows
+    // the lists of the pillows already there), so a punch into a crowd books its hits
+    // without a heap request. Taken when the pillow is made rather than at its first hit.
+    static inline size_t targetRoom = 4;
+    PillowBit() { targets.reserve(targetRoom); }
 
     // True when `rootTransform` has not been hurt by this punch yet.
     bool CanDamage(const Transform& rootTransform) const;

@@ -36,6 +36,10 @@ void SandboxPilot::RefreshBots() {
     }
     const auto& list = spawner->Enemies();
     bots.resize(list.size());
+    // Room for every bot in the lists of attacking bots (swapped each frame), taken when the
+    // crowd grows rather than when more bots attack at once than ever before.
+    if (inAttack.capacity() < bots.size()) inAttack.reserve(bots.size());
+    if (attacking.capacity() < bots.size()) attacking.reserve(bots.size());
     for (size_t i = 0; i < list.size(); ++i) {
         GameObject* go = list[i].Get();
         BotParts& parts = bots[i];

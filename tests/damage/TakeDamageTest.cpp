@@ -55,6 +55,29 @@ TEST_F(TakeDamageTest, OnlyTheOtherSidesPillowsHurtAndEachOnlyOncePerCombatant) 
     EXPECT_FLOAT_EQ(Hp(bot1).hpCount, 7);
 }
 
+// A punch into a crowd books every bot it reaches, each once, in the room the pillow was
+// given when the bots were made: its list does not grow during the fight (a grown list is
+// a heap request in a frame that creates nothing).
+TEST_F(TakeDamageTest, OnePunchIntoACrowdBooksEveryBotInTheRoomMadeWhenTheBotsWereMade) {
+    constexpr int kBots = 12;
+    std::vector<Bot> bots;
+    for (int i = 0; i < kBots; ++i) {
+        const float a = 2 * Mathf::PI * static_cast<float>(i) / kBots;
+        bots.push_back({{6 * std::cos(a), 0, 6 * std::sin(a)}, 10});
+    }
+    Load(bots, 10);
+    PillowBit& bit = *Root("BitPl").GetComponent<PillowBit>();
+    bit.ResetTargets();
+    const Ref<Transform>* storage = bit.targets.data();
+    for (int i = 0; i < kBots; ++i) {
+        Hit("BitPl", Bot_(i));
+        Hit("BitPl", Bot_(i));  // the same punch again: refused
+    }
+    for (int i = 0; i < kBots; ++i) EXPECT_FLOAT_EQ(Hp(Bot_(i)).hpCount, 9) << "bot " << i;
+    EXPECT_EQ(bit.targets.size(), static_cast<size_t>(kBots));
+    EXPECT_EQ(bit.targets.data(), storage) << "the hit list grew during the punch";
+}
+
 TEST_F(TakeDamageTest, TheSpecialPillowDealsTwoToEachBotItStillHasToVisit) {
     Load({{{4, 0, 0}, 5}, {{-4, 0, 0}, 1}});
     PillowFly& fly = *Root("FlyPl").GetComponent<PillowFly>();

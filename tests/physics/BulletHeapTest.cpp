@@ -1,6 +1,7 @@
 // The free lists behind Bullet's memory: blocks of every class come back aligned, whole and
-// reused, and a running world that makes and ends contacts and takes bodies out and back in
-// stops reaching the C heap once it has run through its cycle.
+// reused, new blocks are carved from room reserved ahead without the heap, and a running
+// world that makes and ends contacts and takes bodies out and back in stops reaching the C
+// heap once it has run through its cycle.
 #include "PhysicsScene.h"
 #include "platform/physics/BulletHeap.h"
 
@@ -61,18 +62,52 @@ TEST_F(BulletHeapTest, BlocksOfEveryClassAreAlignedWholeAndReused) {
     }
 }
 
-TEST_F(BulletHeapTest, AnEmptyListIsRefilledWithARunOfBlocks) {
-    // Blocks of one class taken one after another: most come from the run of the first
-    // heap request, not one request each.
-    const size_t size = 48;
-    std::vector<void*> held;
-    const uint64_t heapBefore = BulletHeap::counters().heapBlocks;
-    for (int i = 0; i < 64; ++i) held.push_back(BulletHeap::Allocate(size));
-    const uint64_t requests = BulletHeap::counters().heapBlocks - heapBefore;
-    EXPECT_LE(requests, 4u);
-    for (size_t i = 0; i < held.size(); ++i)
-        for (size_t j = i + 1; j < held.size(); ++j) ASSERT_NE(held[i], held[j]);
-    for (void* p : held) BulletHeap::Free(p);
+TEST_F(BulletHeapTest, NewBlocksAreCarvedFromTheReservedChunkAndStayApart) {
+    // Blocks of many classes taken one after another, more than their lists ever held: with
+    // room reserved ahead, none of them reaches the heap, and none overlaps another.
+    if (!BulletHeap::Install()) GTEST_SKIP() << "the hook is off under the address sanitizer";
+    BulletHeap::Reserve(size_t{2} << 20);
+    struct Held {
+        unsigned char* p;
+        size_t size;
+        unsigned char stamp;
+    };
+    std::vector<Held> held;
+    const BulletHeap::Counters before = BulletHeap::counters();
+    const size_t sizes[] = {8, 48, 200, 1000, 3000, 20000, 100000};
+    for (int round = 0; round < 10; ++round)  // about 1.4 MiB in all
+        for (size_t size : sizes) {
+            auto* p = static_cast<unsigned char*>(BulletHeap::Allocate(size));
+            ASSERT_NE(p, nullptr);
+            const auto stamp = static_cast<unsigned char>(held.size() * 7 + 1);
+            std::memset(p, stamp, size);
+            held.push_back({p, size, stamp});
+        }
+    const BulletHeap::Counters after = BulletHeap::counters();
+    EXPECT_EQ(after.heapBlocks, before.heapBlocks) << "a block was taken from the heap despite the reserved room";
+    EXPECT_GT(after.carved, before.carved);
+    for (const Held& h : held) {
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(h.p) % 16, 0u);
+        ASSERT_EQ(h.p[0], h.stamp) << "another block overlaps this one";
+        ASSERT_EQ(h.p[h.size - 1], h.stamp) << "another block overlaps this one";
+    }
+    for (const Held& h : held) BulletHeap::Free(h.p);
+    EXPECT_EQ(BulletHeap::counters().inUse, before.inUse);
+}
+
+TEST_F(BulletHeapTest, ReserveTakesAChunkOnlyWhenTheRoomIsShort) {
+    if (!BulletHeap::Install()) GTEST_SKIP() << "the hook is off under the address sanitizer";
+    BulletHeap::Reserve(0);
+    const uint64_t chunks = BulletHeap::counters().chunks;
+    EXPECT_FALSE(BulletHeap::Reserve(1)) << "there is room already";
+    EXPECT_EQ(BulletHeap::counters().chunks, chunks);
+    const size_t want = BulletHeap::RoomBytes() + 1;
+    EXPECT_TRUE(BulletHeap::Reserve(want));
+    EXPECT_EQ(BulletHeap::counters().chunks, chunks + 1);
+    EXPECT_GE(BulletHeap::RoomBytes(), want);
+    // With no size asked, the room kept is half of all Bullet has had carved so far.
+    BulletHeap::Reserve(0);
+    EXPECT_GE(BulletHeap::RoomBytes(), BulletHeap::counters().carvedBytes / 2);
 }
 
 // A world whose cycle repeats: a pile of balls falling onto a floor and coming to rest, a

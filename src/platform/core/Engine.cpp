@@ -3,6 +3,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/core/RoutineFrames.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
@@ -24,8 +25,16 @@ static constexpr double kWaitSlack = 1e-6;
 // Rounds of destroying a scene with hooks before the rest goes without them.
 static constexpr int kTeardownRounds = 8;
 
-// Routine state records kept for reuse at most (more ended at once go back to the heap).
+// Routine state records kept for reuse at least (more when the scene has needed more at once).
 static constexpr size_t kKeepRoutineStates = 1024;
+// Routine records and coroutine frame memory kept ready beyond the most routines ever alive
+// at once (see ReserveAhead).
+static constexpr size_t kRoutineHeadroom = 64;
+static constexpr size_t kRoutineFrameRoom = size_t{64} << 10;
+// Spare lists kept for activation walks: levels of nesting, and components or children of
+// one object each holds without growing.
+static constexpr size_t kScratchLists = 8;
+static constexpr size_t kScratchItems = 64;
 
 namespace {
 // A list borrowed for the length of one call and given back emptied, with its capacity, to a
@@ -52,6 +61,19 @@ public:
     std::vector<T>& operator*() { return items_; }
     std::vector<T>* operator->() { return &items_; }
 
+    // Keeps at least `lists` spare lists with room for `items` each (activation nests one
+    // list per level of the hierarchy it walks).
+    static void Reserve(size_t lists, size_t items) {
+        auto& pool = Pool();
+        if (pool.capacity() < lists) pool.reserve(lists);
+        for (auto& v : pool)
+            if (v.capacity() < items) v.reserve(items);
+        while (pool.size() < lists) {
+            pool.emplace_back();
+            pool.back().reserve(items);
+        }
+    }
+
 private:
     // Never destroyed: an engine torn down during static destruction still finds it.
     static std::vector<std::vector<T>>& Pool() {
@@ -71,6 +93,12 @@ template <class T> void TakeQueue(std::vector<T>& queue, std::vector<T>& spare, 
 template <class T> void ReturnQueue(std::vector<T>& spare, std::vector<T>& used) {
     used.clear();
     if (used.capacity() > spare.capacity()) spare.swap(used);
+}
+
+// Grows the room of `v` to at least `want`, with half as much again (a scene that keeps
+// growing does not pay for it in every frame that creates something).
+template <class T> void Room(std::vector<T>& v, size_t want) {
+    if (v.capacity() < want) v.reserve(want + want / 2);
 }
 }  // namespace
 
@@ -172,6 +200,7 @@ void Engine::Step(float unscaledDelta) {
         updatersDirty_ = false;
     }
     CompactRoutines();
+    if (Object::CreatedCount() != createdSeen_) ReserveAhead();
 
     ForEachModule([&](EngineModule& m) { m.Visibility(); });
     ForEachModule([&](EngineModule& m) { m.Render(); });
@@ -492,6 +521,36 @@ void Engine::SwitchScene(const std::string& name, std::function<void(Scene&)> bu
     active_ = std::make_unique<Scene>(name, Scene::Kind::Normal);
     build(*active_);
     ForEachModule([&](EngineModule& m) { m.OnSceneLoaded(*active_); });
+    ReserveAhead();
+}
+
+void Engine::ReserveAhead() {
+    createdSeen_ = Object::CreatedCount();
+    // Every object and component that exists (the slot table's size is the most there have
+    // been at once) can join the component lists: a pooled object switched on for the first
+    // time joins the live list, the update lists and the start queue.
+    const size_t objects = Object::Slots().size();
+    Room(live_, objects);
+    Room(updaters_, objects);
+    Room(lateUpdaters_, objects);
+    Room(startQueue_, objects);
+    Room(startSpare_, objects);
+    // Any of them may become a root (a piece taken off its parent, as a coin burst does).
+    Room(active_->roots_, objects);
+    Room(persistent_->roots_, objects);
+    // Routine records for twice the most routines ever alive at once, and at least one for
+    // every fourth live component (a crowd of new bots starts its routines all in one frame,
+    // before any peak has been seen), and room for their frames.
+    const size_t records = std::max(2 * routinesPeak_, live_.size() / 4) + kRoutineHeadroom;
+    recordsKept_ = records;
+    Room(routines_, records);
+    Room(spareStates_, std::max(records, kKeepRoutineStates));
+    while (routines_.size() + spareStates_.size() < records) spareStates_.push_back(std::make_unique<RoutineState>());
+    RoutineFrames::Reserve(kRoutineFrameRoom);
+    // Lists that activation and destruction copy their object's components and children into.
+    Scratch<Component*>::Reserve(kScratchLists, kScratchItems);
+    Scratch<Transform*>::Reserve(kScratchLists, kScratchItems);
+    ForEachModule([&](EngineModule& m) { m.ReserveAhead(); });
 }
 
 void Engine::ProcessAsyncLoads() {
@@ -529,6 +588,7 @@ RoutineHandle Engine::StartRoutine(Component& owner, Routine r) {
     s->handle = h;
     h.promise().state = s;
     routines_.push_back(std::move(st));
+    routinesPeak_ = std::max(routinesPeak_, routines_.size());
     owner.routineCount_ += 1;
     s->lastStepFrame = Time::frameCount_;
     ResumeOne(*s);
@@ -635,7 +695,7 @@ void Engine::CompactRoutines() {
         auto& st = routines_[r];
         if (st->stopped && !st->running) {
             st->handle.destroy();
-            if (spareStates_.size() < kKeepRoutineStates) {
+            if (spareStates_.size() < std::max(kKeepRoutineStates, recordsKept_)) {
                 *st = RoutineState{};  // a fresh record for the next start
                 spareStates_.push_back(std::move(st));
             }

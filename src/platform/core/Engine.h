@@ -42,6 +42,12 @@ public:
     virtual void Render() {}
     // After a scene has been created and its OnCreate/OnEnable hooks ran.
     virtual void OnSceneLoaded(Scene&) {}
+    // After a scene load, and at the end of every frame that created objects or components:
+    // a time when heap requests are expected. Modules size their pools and lists here for
+    // what the scenes now hold (pooled objects switched off included), so that frames that
+    // create nothing, where objects only move, switch on and off and start routines, take
+    // nothing from the heap.
+    virtual void ReserveAhead() {}
 };
 
 class Engine {
@@ -162,6 +168,7 @@ private:
     void ResumeRoutines();
     void ResumeOne(RoutineState& s);
     void CompactRoutines();
+    void ReserveAhead();
     void CompactLive();
     void CompactUpdaters(std::vector<Component*>& list, int Component::*index);
     void DropUpdater(std::vector<Component*>& list, int Component::*index, Component& c);
@@ -203,6 +210,9 @@ private:
     std::vector<std::unique_ptr<RoutineState>> spareStates_;
     uint64_t nextRoutineId_ = 1;
     bool routinesDirty_ = false;
+    size_t routinesPeak_ = 0;        // most routines alive at once so far
+    size_t recordsKept_ = 0;         // routine records ReserveAhead sized for
+    uint64_t createdSeen_ = 0;       // Object::CreatedCount() at the last ReserveAhead
 
     std::function<void()> pendingSwitch_;
     std::vector<std::shared_ptr<AsyncOperation>> asyncLoads_;

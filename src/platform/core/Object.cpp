@@ -27,6 +27,7 @@ Object::Object() {
     s.gen = s.gen + 1 == 0 ? 1 : s.gen + 1;
     s.object = this;
     gen_ = s.gen;
+    ++created_;
 }
 
 Object::~Object() {

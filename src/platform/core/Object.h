@@ -28,6 +28,9 @@ public:
     Object& operator=(const Object&) = delete;
 
     uint32_t InstanceSlot() const { return slot_; }
+    // Objects and components made so far in the process (the engine tops its pools up at the
+    // end of a frame in which this moved).
+    static uint64_t CreatedCount() { return created_; }
     uint32_t InstanceGeneration() const { return gen_; }
 
     // Deferred: the object goes at the end of the frame (see Engine).
@@ -50,6 +53,7 @@ public:
 private:
     uint32_t slot_ = 0;
     uint32_t gen_ = 0;
+    static inline uint64_t created_ = 0;
 };
 
 // Weak handle to a GameObject or a Component. Copying keeps the destination's field name

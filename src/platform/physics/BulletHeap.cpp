@@ -27,10 +27,12 @@ constexpr int kFirstPower = 10;                                            // 2^
 constexpr int kLastPower = 20;                                             // 2^20 = kLargestClass
 constexpr int kClassCount = kSmallClasses + (kLastPower - kFirstPower) * 4;
 constexpr int kLarge = -1;
-// A class's free list is refilled with a run of up to kRunBlocks blocks, at most kRunBytes
-// together (one block when a single block is larger).
-constexpr size_t kRunBlocks = 32;
-constexpr size_t kRunBytes = 16 * 1024;
+// Blocks of an empty class are carved from a chunk of memory taken from the heap ahead of
+// need (see Reserve): the first chunk before main, later ones when the room left runs low,
+// at times the physics world chooses (frames that create objects). A chunk's pages are
+// touched only as blocks are carved from it, so room not used yet costs address space,
+// not resident memory. Only a chunk that runs out in between reaches the heap on the spot.
+constexpr size_t kChunkBytes = size_t{4} << 20;
 
 // Every block starts with this header; the caller gets the memory after it (16 bytes in,
 // so the malloc alignment carries over).
@@ -47,6 +49,8 @@ struct FreeBlock {
 
 std::mutex gLock;
 FreeBlock* gFree[kClassCount] = {};
+char* gRoom = nullptr;      // the unused part of the current chunk
+size_t gRoomBytes = 0;
 BulletHeap::Counters gCounters;
 bool gInstalled = false;
 
@@ -69,6 +73,18 @@ size_t BytesOf(int sizeClass) {
     return base + static_cast<size_t>(rest % 4 + 1) * (base / 4);
 }
 
+// A fresh chunk of at least `bytes` (the rest of the old one is left unused). Caller holds
+// gLock.
+bool NewChunk(size_t bytes) {
+    auto* chunk = static_cast<char*>(std::malloc(bytes));
+    if (!chunk) return false;
+    ++gCounters.heapBlocks;
+    ++gCounters.chunks;
+    gRoom = chunk;
+    gRoomBytes = bytes;
+    return true;
+}
+
 [[maybe_unused]] void* BulletAlloc(size_t size) { return BulletHeap::Allocate(size); }
 [[maybe_unused]] void BulletFree(void* block) { BulletHeap::Free(block); }
 
@@ -85,6 +101,7 @@ bool BulletHeap::Install() {
     if (!gInstalled) {
         btAlignedAllocSetCustom(&BulletAlloc, &BulletFree);
         gInstalled = true;
+        NewChunk(kChunkBytes);
     }
     return true;
 #endif
@@ -98,6 +115,19 @@ bool BulletHeap::installed() {
 BulletHeap::Counters BulletHeap::counters() {
     std::lock_guard<std::mutex> lock(gLock);
     return gCounters;
+}
+
+bool BulletHeap::Reserve(size_t bytes) {
+    std::lock_guard<std::mutex> lock(gLock);
+    if (!gInstalled) return false;  // Bullet takes its memory from the C heap itself
+    const size_t want = std::max(bytes, static_cast<size_t>(gCounters.carvedBytes / 2));
+    if (gRoomBytes >= want) return false;
+    return NewChunk(std::max(kChunkBytes, want));
+}
+
+size_t BulletHeap::RoomBytes() {
+    std::lock_guard<std::mutex> lock(gLock);
+    return gRoomBytes;
 }
 
 size_t BulletHeap::ClassBytes(size_t size) {
@@ -120,24 +150,13 @@ void* BulletHeap::Allocate(size_t size) {
         ++gCounters.heapBlocks;
         ++gCounters.largeBlocks;
     } else {
-        // A run of blocks of this class in one heap block: the first is handed out, the
-        // rest go to the free list (a crowd that grows by one contact pair a step then
-        // reaches the heap once per run, not once per pair).
         const size_t stride = sizeof(Header) + BytesOf(c);
-        const size_t count = std::max<size_t>(1, std::min<size_t>(kRunBlocks, kRunBytes / stride));
-        auto* run = static_cast<char*>(std::malloc(stride * count));
-        if (!run) return nullptr;
-        ++gCounters.heapBlocks;
-        for (size_t i = count; i-- > 1;) {
-            char* blockRaw = run + i * stride;
-            auto* h = reinterpret_cast<Header*>(blockRaw);
-            h->sizeClass = c;
-            h->tag = kTag;
-            auto* b = reinterpret_cast<FreeBlock*>(blockRaw + sizeof(Header));
-            b->next = gFree[c];
-            gFree[c] = b;
-        }
-        raw = run;
+        if (gRoomBytes < stride && !NewChunk(std::max(kChunkBytes, stride))) return nullptr;
+        raw = gRoom;
+        gRoom += stride;
+        gRoomBytes -= stride;
+        gCounters.carvedBytes += stride;
+        ++gCounters.carved;
     }
     auto* h = static_cast<Header*>(raw);
     h->sizeClass = c;

@@ -7,6 +7,7 @@
 namespace pb {
 
 Collider::~Collider() {
+    --existing_;
     if (proxy_)
         if (PhysicsWorld* w = PhysicsWorld::TryGet()) w->Unregister(*this);
 }

@@ -16,6 +16,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 
+#include <cstddef>
 #include <vector>
 
 namespace pb {
@@ -34,7 +35,12 @@ public:
     Vector3 center{};                // shape centre in the object's local space
     bool navigationStatic = false;   // part of the walkable level geometry
 
+    Collider() { ++existing_; }
     ~Collider() override;
+
+    // Colliders that exist now, in any scene, active or not (the physics world sizes its
+    // records for them: a pooled object switched on joins without a heap request).
+    static size_t Existing() { return existing_; }
 
     bool IsTrigger() const { return isTrigger; }
     // Switchable at run time (a thrown pillow's trigger turns solid when it lands).
@@ -69,6 +75,7 @@ protected:
 private:
     friend class PhysicsWorld;
     detail::ColliderProxy* proxy_ = nullptr;
+    static inline size_t existing_ = 0;
 };
 
 class BoxCollider final : public Collider {

@@ -11,6 +11,7 @@
 #include "platform/physics/Physics.h"
 #include "platform/physics/RaycastHit.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/physics/BulletHeap.h"
 #include "platform/physics/SweepBroadphase.h"
 
 #include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
@@ -247,7 +248,10 @@ struct PhysicsWorld::Impl {
     // Records of colliders and bodies that left the world, kept for the next ones that join:
     // objects that come and go (thrown pillows, pooled objects switched off and on) then cost
     // no allocation of records, Bullet collision objects or shapes of the same size.
+    // Kept at most: kSpareLimit, or what ReserveAhead sized for (every collider and body of
+    // the scene, with headroom).
     static constexpr size_t kSpareLimit = 256;
+    size_t spareLimit = kSpareLimit;
     std::vector<std::unique_ptr<Actor>> spareBodies;    // each with its btRigidBody
     std::vector<std::unique_ptr<Actor>> spareSingles;   // each with its btCollisionObject
     std::vector<std::unique_ptr<ColliderProxy>> spareProxies;
@@ -359,7 +363,7 @@ struct PhysicsWorld::Impl {
         std::unique_ptr<Actor> gone = std::move(actors.back());
         actors.pop_back();
         auto& spare = gone->kind == ActorKind::Body ? spareBodies : spareSingles;
-        if (!gone->object || spare.size() >= kSpareLimit) return;
+        if (!gone->object || spare.size() >= spareLimit) return;
         // Cleared for its next use; the Bullet object (out of the world now) and the parts
         // list's room stay.
         std::unique_ptr<btCollisionObject> object = std::move(gone->object);
@@ -397,6 +401,54 @@ struct PhysicsWorld::Impl {
         return a.object.get();
     }
 
+    // Records and lists sized so that every collider and body that exists now (pooled and
+    // switched-off objects included) can join the world, and the contact lists can double,
+    // without a heap request; Bullet's own blocks come from BulletHeap's chunk, given room
+    // here. Runs at a scene load and at the end of frames that create objects.
+    void ReserveAhead(size_t colliders, size_t rigidbodies) {
+        const size_t headroom = 16 + colliders / 8;
+        const size_t joining = (colliders > proxies.size() ? colliders - proxies.size() : 0) + headroom;
+        const size_t joiningBodies = (rigidbodies > bodies.size() ? rigidbodies - bodies.size() : 0) + headroom;
+        spareLimit = std::max(kSpareLimit, colliders + headroom);
+        auto room = [](auto& v, size_t want) {
+            if (v.capacity() < want) v.reserve(want + want / 2);
+        };
+        // A collider joins as a part of a body or as an object of its own: records for both.
+        room(spareProxies, spareLimit);
+        room(spareSingles, spareLimit);
+        room(spareBodies, std::max(kSpareLimit, rigidbodies + headroom));
+        while (spareProxies.size() < joining) spareProxies.push_back(std::make_unique<ColliderProxy>());
+        while (spareSingles.size() < joining) spareSingles.push_back(SpareRecord());
+        while (spareBodies.size() < joiningBodies) spareBodies.push_back(SpareRecord());
+        const size_t all = colliders + headroom;
+        room(proxies, all);
+        room(graveyard, all);
+        room(actors, all + rigidbodies);
+        room(bodies, rigidbodies + headroom);
+        room(bodyTransforms, rigidbodies + headroom);
+        room(pending, all);
+        room(dirty, all + rigidbodies);
+        room(movedScratch, all);
+        room(detachScratch, all);
+        room(resizedScratch, all + rigidbodies);
+        room(spareShapes, spareLimit);
+        const size_t contacts = 2 * std::max({pairs.size(), current.size(), events.size()}) + all;
+        room(pairs, contacts);
+        room(current, contacts);
+        room(events, 2 * contacts);
+        room(enterScratch, contacts);
+        BulletHeap::Reserve(kBulletRoom);
+    }
+    static constexpr size_t kBulletRoom = size_t{1} << 20;
+
+    // A record for the spare lists, made ahead of need (NewActor fills it in; its Bullet
+    // object is made on first use, from BulletHeap's chunk).
+    static std::unique_ptr<Actor> SpareRecord() {
+        auto a = std::make_unique<Actor>();
+        a->parts.reserve(4);
+        return a;
+    }
+
     // A proxy record for a collider joining the world.
     std::unique_ptr<ColliderProxy> NewProxy() {
         if (spareProxies.empty()) return std::make_unique<ColliderProxy>();
@@ -409,10 +461,10 @@ struct PhysicsWorld::Impl {
     // aside) and the records themselves are kept for reuse.
     void ClearGraveyard() {
         for (auto& p : graveyard) {
-            if (p->shape && !p->mesh && spareShapes.size() < kSpareLimit)
+            if (p->shape && !p->mesh && spareShapes.size() < spareLimit)
                 spareShapes.push_back({p->built.kind, {p->spareKey[0], p->spareKey[1], p->spareKey[2], p->spareKey[3]},
                                        std::move(p->shape)});
-            if (spareProxies.size() < kSpareLimit) {
+            if (spareProxies.size() < spareLimit) {
                 *p = ColliderProxy{};
                 spareProxies.push_back(std::move(p));
             }
@@ -1320,6 +1372,7 @@ void PhysicsWorld::FixedUpdate(float scaledDelta) {
 }
 
 void PhysicsWorld::Simulate(float dt) { impl_->Step(dt); }
+void PhysicsWorld::ReserveAhead() { impl_->ReserveAhead(Collider::Existing(), Rigidbody::Existing()); }
 void PhysicsWorld::SyncTransforms() { impl_->Sync(false); }
 int PhysicsWorld::stepCount() const { return impl_->steps; }
 int PhysicsWorld::collisionObjectCount() const { return impl_->world.getNumCollisionObjects(); }

@@ -68,6 +68,9 @@ public:
     static PhysicsWorld* TryGet();
 
     void FixedUpdate(float scaledDelta) override;
+    // Sizes the world's records and lists for every collider and body that exists (see
+    // EngineModule::ReserveAhead).
+    void ReserveAhead() override;
     // One step of `dt` seconds (see above).
     void Simulate(float dt);
     // Brings registrations and moved transforms into the world (queries call it).

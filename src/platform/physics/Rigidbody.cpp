@@ -7,6 +7,7 @@
 namespace pb {
 
 Rigidbody::~Rigidbody() {
+    --existing_;
     if (actor_)
         if (PhysicsWorld* w = PhysicsWorld::TryGet()) w->Unregister(*this);
 }

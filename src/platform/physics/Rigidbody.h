@@ -14,6 +14,8 @@
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 
+#include <cstddef>
+
 namespace pb {
 
 class PhysicsWorld;
@@ -48,7 +50,11 @@ public:
     bool isKinematic = false;
     CollisionDetectionMode collisionDetectionMode = CollisionDetectionMode::Discrete;  // dynamic bodies only
 
+    Rigidbody() { ++existing_; }
     ~Rigidbody() override;
+
+    // Bodies that exist now, in any scene, active or not (see Collider::Existing).
+    static size_t Existing() { return existing_; }
 
     // Run-time switches (the same as writing the fields, applied at once).
     void SetKinematic(bool kinematic);
@@ -95,6 +101,7 @@ private:
     // Kept while the body is not in the world (set before it is enabled).
     Vector3 velocity_{};
     Vector3 angularVelocity_{};
+    static inline size_t existing_ = 0;
 };
 
 }  // namespace pb
