@@ -209,7 +209,7 @@ void Engine::RunUpdates(bool late) {
     for (size_t i = 0; i < n; ++i) {
         Component* c = list[i];
         if (!c) continue;
-        if (!c->started_ || !c->enabled_ || !c->gameObject_->activeInHierarchy_) continue;
+        if (!c->started_ || !c->isActiveAndEnabled()) continue;
         if (late)
             Guard(*c, "LateUpdate", [c] { c->LateUpdate(); });
         else
@@ -319,7 +319,7 @@ void Engine::OnComponentAdded(Component& c) {
 }
 
 void Engine::Activate(GameObject& go) {
-    go.activeInHierarchy_ = true;
+    go.SetActiveInHierarchy(true);
     Scratch<Component*> comps(go.components_);
     for (Component* c : *comps) {
         if (!go.activeInHierarchy_) return;  // a hook switched the object off again
@@ -341,7 +341,7 @@ void Engine::Activate(GameObject& go) {
 }
 
 void Engine::Deactivate(GameObject& go) {
-    go.activeInHierarchy_ = false;
+    go.SetActiveInHierarchy(false);
     Scratch<Component*> comps(go.components_);
     for (Component* c : *comps) {
         if (c->isTransform_) continue;
