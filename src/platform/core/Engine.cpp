@@ -231,8 +231,10 @@ void Engine::DropUpdater(std::vector<Component*>& list, int Component::*index, C
 }
 
 void Engine::CompactUpdaters(std::vector<Component*>& list, int Component::*index) {
-    size_t w = 0;
-    for (size_t r = 0; r < list.size(); ++r) {
+    // Entries before the first hole keep their slots: only those after it move (and are
+    // touched), which is few when what went was made late (pillows, coins).
+    size_t w = static_cast<size_t>(std::find(list.begin(), list.end(), nullptr) - list.begin());
+    for (size_t r = w; r < list.size(); ++r) {
         Component* c = list[r];
         if (!c) continue;
         c->*index = static_cast<int>(w);
@@ -243,8 +245,9 @@ void Engine::CompactUpdaters(std::vector<Component*>& list, int Component::*inde
 
 void Engine::CompactLive() {
     if (!liveDirty_) return;
-    size_t w = 0;
-    for (size_t r = 0; r < live_.size(); ++r) {
+    // As in CompactUpdaters: the components before the first hole keep their slots.
+    size_t w = static_cast<size_t>(std::find(live_.begin(), live_.end(), nullptr) - live_.begin());
+    for (size_t r = w; r < live_.size(); ++r) {
         Component* c = live_[r];
         if (!c) continue;
         c->liveIndex_ = static_cast<int>(w);
