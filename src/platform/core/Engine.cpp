@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <typeinfo>
 
 namespace pb {
 
@@ -71,6 +72,25 @@ template <class T> void TakeQueue(std::vector<T>& queue, std::vector<T>& spare, 
 template <class T> void ReturnQueue(std::vector<T>& spare, std::vector<T>& used) {
     used.clear();
     if (used.capacity() > spare.capacity()) spare.swap(used);
+}
+
+// The component types (exact dynamic types) whose Update / LateUpdate is the empty default,
+// learned the first time the engine calls it on one of them. A component of such a type
+// made later does not join that list at all: it would only have stayed in it, to be
+// skipped every frame, until its first call (one on an object switched off before its first
+// frame, such as a fighter's spare emoji faces, stays there for good). Types are the same
+// in every engine, so what is learned is kept for the process.
+struct TypesWithoutHook {
+    std::vector<const std::type_info*> update, lateUpdate;
+};
+TypesWithoutHook& WithoutHook() {
+    static auto* types = new TypesWithoutHook();  // never destroyed, like the scratch pools
+    return *types;
+}
+bool Holds(const std::vector<const std::type_info*>& types, const std::type_info& t) {
+    for (const std::type_info* k : types)
+        if (k == &t || *k == t) return true;
+    return false;
 }
 }  // namespace
 
@@ -216,8 +236,11 @@ void Engine::RunUpdates(bool late) {
             Guard(*c, "Update", [c] { c->Update(); });
         // The empty default ran: this type has no such hook, and leaves the list. (The
         // entry is looked up again: the hook may have destroyed the component.)
-        if (i < list.size() && list[i] == c && !(late ? c->wantsLateUpdate_ : c->wantsUpdate_))
+        if (i < list.size() && list[i] == c && !(late ? c->wantsLateUpdate_ : c->wantsUpdate_)) {
+            std::vector<const std::type_info*>& without = late ? WithoutHook().lateUpdate : WithoutHook().update;
+            if (!Holds(without, typeid(*c))) without.push_back(&typeid(*c));
             DropUpdater(list, index, *c);
+        }
     }
 }
 
@@ -307,6 +330,8 @@ void Engine::SetObjectActive(GameObject& go, bool active) {
 void Engine::OnComponentAdded(Component& c) {
     c.liveIndex_ = static_cast<int>(live_.size());
     live_.push_back(&c);
+    if (c.wantsUpdate_ && Holds(WithoutHook().update, typeid(c))) c.wantsUpdate_ = false;
+    if (c.wantsLateUpdate_ && Holds(WithoutHook().lateUpdate, typeid(c))) c.wantsLateUpdate_ = false;
     if (c.wantsUpdate_ && c.updateIndex_ < 0) {
         c.updateIndex_ = static_cast<int>(updaters_.size());
         updaters_.push_back(&c);
