@@ -268,10 +268,10 @@ TEST_F(TransformTest, WorldVersionsAndMatricesFollowEveryChangeAboveThem) {
     }
 }
 
-// A transform keeps its world matrix when a change above or on it leaves its world values
-// exactly as they were, and builds it again when any one of them (rotation, scale or
-// position alone) comes out different: the matrix read after each change is always the
-// one its world values make.
+// The world matrix kept in a transform after changes above or on it that leave its world
+// values as they were or alter only one of them (rotation, scale or position alone, or
+// only the sign of a zero): the matrix read after each change is, bit for bit, the one its
+// world values make.
 TEST_F(TransformTest, WorldMatrixIsRebuiltWhenAnyWorldValueChanges) {
     struct Case {
         const char* what;

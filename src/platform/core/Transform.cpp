@@ -6,7 +6,6 @@
 #include "platform/core/Scene.h"
 
 #include <algorithm>
-#include <cstring>
 #include <new>
 
 // Address sanitizer builds take every transform from the heap, so that a use after free
@@ -117,27 +116,17 @@ void Transform::Observe() const {
 void Transform::UpdateWorld() const {
     if (!dirty_) return;
     if (fresh_) Observe();
-    Quaternion rotation;
-    Vector3 scale, position;
+    matrixValid_ = false;
     if (parent_) {
         parent_->UpdateWorld();
-        rotation = parent_->worldRotation_ * localRotation_;
-        scale = Vector3::Scale(parent_->worldScale_, localScale_);
-        position = parent_->worldPosition_ + parent_->worldRotation_ * Vector3::Scale(parent_->worldScale_, localPosition_);
+        worldRotation_ = parent_->worldRotation_ * localRotation_;
+        worldScale_ = Vector3::Scale(parent_->worldScale_, localScale_);
+        worldPosition_ = parent_->worldPosition_ + parent_->worldRotation_ * Vector3::Scale(parent_->worldScale_, localPosition_);
     } else {
-        rotation = localRotation_;
-        scale = localScale_;
-        position = localPosition_;
+        worldRotation_ = localRotation_;
+        worldScale_ = localScale_;
+        worldPosition_ = localPosition_;
     }
-    // The matrix is made from the world values alone: a change that left them as they were,
-    // bit for bit (a value set to the one it had, a parent that came back), keeps it.
-    if (matrixValid_ && (std::memcmp(&rotation, &worldRotation_, sizeof rotation) != 0 ||
-                         std::memcmp(&scale, &worldScale_, sizeof scale) != 0 ||
-                         std::memcmp(&position, &worldPosition_, sizeof position) != 0))
-        matrixValid_ = false;
-    worldRotation_ = rotation;
-    worldScale_ = scale;
-    worldPosition_ = position;
     dirty_ = false;
 }
 
