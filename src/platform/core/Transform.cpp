@@ -25,6 +25,7 @@ namespace pb {
 
 namespace {
 
+#if PB_TRANSFORM_SLABS
 // Slabs of transforms: each a block of kSlabTransforms places of whole cache lines. A new
 // transform takes the place freed last, or else the next unused place of the newest slab,
 // so the transforms of a hierarchy that is made in one go (a scene load, a clone) follow
@@ -49,6 +50,7 @@ Slabs& ThreadSlabs() {
 }
 
 constexpr std::size_t PlaceSize(std::size_t size) { return (size + kCacheLine - 1) / kCacheLine * kCacheLine; }
+#endif
 
 }  // namespace
 
@@ -83,8 +85,10 @@ void Transform::operator delete(void* p, std::size_t size) noexcept {
         s.free = f;
         return;
     }
+#else
+    static_cast<void>(size);
 #endif
-    ::operator delete(p, size);
+    ::operator delete(p);
 }
 
 namespace {
