@@ -6,8 +6,13 @@
 #include "platform/animation/Animation.h"
 #include "platform/assets/Registry.h"
 
+#include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <random>
+#include <vector>
 
 namespace pb::test {
 namespace {
@@ -133,6 +138,65 @@ TEST_F(ClipSamplingTest, CurveValuesBetweenAndAroundTheKeys) {
     for (const Row& r : rows) {
         EXPECT_NEAR(pos.Evaluate(r.time).x, r.x, 1e-4f) << "t = " << r.time;
         EXPECT_EQ(active.Evaluate(r.time).x, r.on) << "t = " << r.time;
+    }
+}
+
+// Sampling from the span found last time (what a bound clip does every frame) gives the
+// value a search gives, bit for bit, for playheads that creep forward, wrap round, jump
+// back, land on keys (also on two keys at one time) or leave the keys on either side, and
+// from any hint, also one from another curve or out of range.
+TEST_F(ClipSamplingTest, SamplingFromTheLastSpanGivesTheValuesOfASearch) {
+    const Json clipJson = Json::parse(R"({
+        "curves": [
+          { "property": "localPosition",
+            "keys": [ { "time": 0.5, "value": [0, 0, 0] }, { "time": 1, "value": [1, 0, 0] },
+                      { "time": 1, "value": [5, 0, 0] }, { "time": 2, "value": [7, 3, -1] } ] },
+          { "property": "localRotation",
+            "keys": [ { "time": 0, "value": [0, 0, 0] }, { "time": 0.25, "value": [0, 90, 0] },
+                      { "time": 0.3, "value": [10, 90, 0] }, { "time": 1.75, "value": [0, 360, 5] } ] },
+          { "property": "active",
+            "keys": [ { "time": 0, "value": true }, { "time": 1, "value": false }, { "time": 1.5, "value": 1 } ] },
+          { "property": "localScale", "keys": [ { "time": 0.4, "value": [2, 2, 2] } ] } ] })");
+    const AnimationClip clip = AnimationClip::FromJson(clipJson, "inline.json");
+
+    struct Playhead {
+        const char* what;
+        std::vector<float> times;
+    };
+    std::vector<Playhead> playheads = {
+        {"on every key and just either side of it",
+         {0, 0.25f, 0.3f, 0.4f, 0.5f, 1, 1, 1.5f, 1.75f, 2, 0.4999f, 0.5001f, 0.9999f, 1.0001f, 1.9999f, 2.0001f}},
+        {"far outside the keys", {-3, 5, -0.0f, 100, -1}},
+        {"backwards in big jumps", {2.5f, 1.8f, 1.2f, 1, 0.6f, 0.1f, -0.5f}},
+        {"not a number among the times", {0.7f, std::nanf(""), 0.7f, std::nanf(""), 1.6f}},
+    };
+    Playhead creep{"frame by frame, three passes of a loop", {}};
+    for (int pass = 0; pass < 3; ++pass)
+        for (int frame = 0; frame <= 150; ++frame) creep.times.push_back(clip.LocalTime(pass * 2.5 + frame / 60.0, true));
+    playheads.push_back(creep);
+    Playhead jumps{"random jumps", {}};
+    std::mt19937 rng(9);
+    std::uniform_real_distribution<float> anyTime(-0.5f, 2.5f);
+    for (int i = 0; i < 500; ++i) jumps.times.push_back(anyTime(rng));
+    playheads.push_back(jumps);
+
+    auto same = [](Vector3 a, Vector3 b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+    for (const Playhead& p : playheads) {
+        SCOPED_TRACE(p.what);
+        for (size_t c = 0; c < clip.curves().size(); ++c) {
+            const AnimationClip::Curve& curve = clip.curves()[c];
+            for (uint32_t start : {0u, 1u, 3u, 4u, 99u, UINT32_MAX}) {
+                uint32_t hint = start;
+                for (float t : p.times) {
+                    const Vector3 searched = curve.Evaluate(t);
+                    const Vector3 hinted = curve.Evaluate(t, hint);
+                    ASSERT_TRUE(same(hinted, searched)) << "curve " << c << ", hint from " << start << ", t = " << t
+                                                        << ": " << hinted.x << " vs " << searched.x;
+                    uint32_t fresh = start;  // a hint that was never used at all
+                    ASSERT_TRUE(same(curve.Evaluate(t, fresh), searched)) << "curve " << c << ", t = " << t;
+                }
+            }
+        }
     }
 }
 

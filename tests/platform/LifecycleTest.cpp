@@ -330,6 +330,47 @@ TEST_F(LifecycleTest, PerFrameHooksKeepCreationOrderAsComponentsJoinLeaveAndCome
                                     "w.LateUpdate", "l2.LateUpdate", "l3.LateUpdate"));
 }
 
+// Once the engine has seen that a type has no Update (or no LateUpdate), components of that
+// type made later are left out of that loop from the start; that must never leave out a
+// type that has the hook: one derived from such a type, or its sibling with the other hook.
+class NoHookBase : public Behaviour {
+public:
+    std::string id;
+};
+class UpdatingChildOfNoHook : public NoHookBase {
+protected:
+    void Update() override { Journal().push_back(id + ".Update"); }
+};
+class LateChildOfNoHook : public NoHookBase {
+protected:
+    void LateUpdate() override { Journal().push_back(id + ".LateUpdate"); }
+};
+
+TEST_F(LifecycleTest, ATypeWithoutAHookLeavesOutOnlyItsOwnKind) {
+    GameObject& a = GameObject::Create("A");
+    AddOnly<NoHookBase>(a, "base");
+    AddOnly<UpdateOnlyProbe>(a, "u");
+    AddOnly<LateOnlyProbe>(a, "l");
+    Step();  // the engine learns: NoHookBase has neither, UpdateOnlyProbe no LateUpdate, LateOnlyProbe no Update
+    Take();
+    GameObject& b = GameObject::Create("B");
+    AddOnly<UpdatingChildOfNoHook>(b, "child");
+    AddOnly<NoHookBase>(b, "base2");
+    AddOnly<LateChildOfNoHook>(b, "late");
+    AddOnly<LateOnlyProbe>(b, "l2");
+    GameObject& sleeper = GameObject::Create("Sleeper");
+    sleeper.SetActive(false);
+    AddOnly<UpdateOnlyProbe>(sleeper, "u2");
+    AddOnly<UpdatingChildOfNoHook>(sleeper, "child2");
+    Step();
+    EXPECT_THAT(Take(), ElementsAre("u.Update", "child.Update", "l.LateUpdate", "late.LateUpdate", "l2.LateUpdate"));
+    sleeper.SetActive(true);
+    Step(2);
+    EXPECT_THAT(Take(), ElementsAre("u.Update", "child.Update", "u2.Update", "child2.Update", "l.LateUpdate",
+                                    "late.LateUpdate", "l2.LateUpdate", "u.Update", "child.Update", "u2.Update",
+                                    "child2.Update", "l.LateUpdate", "late.LateUpdate", "l2.LateUpdate"));
+}
+
 TEST_F(LifecycleTest, LateUpdateRunsAfterAllUpdatesAndAfterRoutines) {
     LoadSceneText(R"({"objects": [{"name": "A", "components": [{"type": "LifeProbe", "id": "a"}]},
                                   {"name": "B", "components": [{"type": "LifeProbe", "id": "b"}]}]})");

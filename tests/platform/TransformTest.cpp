@@ -8,6 +8,8 @@
 
 #include <gmock/gmock.h>
 
+#include <cstring>
+#include <functional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -263,6 +265,90 @@ TEST_F(TransformTest, WorldVersionsAndMatricesFollowEveryChangeAboveThem) {
                 break;
             }
         }
+    }
+}
+
+// The world matrix kept in a transform after changes above or on it that leave its world
+// values as they were or alter only one of them (rotation, scale or position alone, or
+// only the sign of a zero): the matrix read after each change is, bit for bit, the one its
+// world values make.
+TEST_F(TransformTest, WorldMatrixIsRebuiltWhenAnyWorldValueChanges) {
+    struct Case {
+        const char* what;
+        std::function<void(Transform& parent, Transform& child)> change;
+    };
+    const Case cases[] = {
+        {"nothing changes: the same local position again", [](Transform&, Transform& c) { c.SetLocalPosition(c.localPosition()); }},
+        {"the parent moves away and back", [](Transform& p, Transform&) {
+             const Vector3 was = p.localPosition();
+             p.SetLocalPosition(was + Vector3{1, 0, 0});
+             p.SetLocalPosition(was);
+         }},
+        {"its own position only", [](Transform&, Transform& c) { c.SetLocalPosition(c.localPosition() + Vector3{0, 0.5f, 0}); }},
+        {"its own rotation only", [](Transform&, Transform& c) { c.SetLocalEulerAngles({0, 30, 0}); }},
+        {"its own scale only", [](Transform&, Transform& c) { c.SetLocalScale({1, 2, 1}); }},
+        {"the parent's rotation (its world rotation and position)", [](Transform& p, Transform&) { p.SetLocalEulerAngles({10, 0, 0}); }},
+        {"the parent's scale (its world scale and position)", [](Transform& p, Transform&) { p.SetLocalScale({3, 3, 3}); }},
+        {"a scale that only flips the sign of a zero", [](Transform&, Transform& c) { c.SetLocalScale({1, 1, -0.0f}); }},
+        {"re-parented to the root keeping its local values", [](Transform&, Transform& c) { c.SetParent(nullptr, false); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameObject& parent = GameObject::Create("Parent");
+        GameObject& child = GameObject::Create("Child", &parent.transform());
+        parent.transform().SetLocalPosition({1, 2, 3});
+        parent.transform().SetLocalScale({2, 2, 2});
+        child.transform().SetLocalPosition({0, 1, 0});
+        child.transform().SetLocalScale({1, 1, 0});
+        (void)child.transform().localToWorldMatrix();  // cached now
+        c.change(parent.transform(), child.transform());
+        const Matrix4x4 got = child.transform().localToWorldMatrix();
+        const Matrix4x4 want =
+            Matrix4x4::TRS(child.transform().position(), child.transform().rotation(), child.transform().lossyScale());
+        for (int k = 0; k < 16; ++k)  // bit for bit: -0 and 0 are different matrices here
+            ASSERT_EQ(std::memcmp(&got.m[k], &want.m[k], sizeof(float)), 0) << "element " << k << ": " << got.m[k]
+                                                                           << " vs " << want.m[k];
+        Object::Destroy(parent);
+        Step();
+    }
+}
+
+// Transforms made where destroyed ones were (their memory is reused) start as new ones:
+// default values, no children, only the parent they are given, world values from it.
+TEST_F(TransformTest, TransformsMadeAfterOthersWentStartFresh) {
+    std::vector<GameObject*> rigs;
+    for (int i = 0; i < 200; ++i) {  // more than one slab's worth
+        GameObject& rig = GameObject::Create("Rig");
+        rig.transform().SetLocalPosition({float(i), 0, 0});
+        rig.transform().SetLocalScale({3, 3, 3});
+        GameObject& arm = GameObject::Create("Arm", &rig.transform());
+        arm.transform().SetLocalEulerAngles({0, 90, 0});
+        GameObject::Create("Hand", &arm.transform());
+        (void)arm.transform().localToWorldMatrix();
+        rigs.push_back(&rig);
+    }
+    for (size_t i = 0; i < rigs.size(); i += 2) Object::Destroy(*rigs[i]);
+    Step();
+    GameObject& holder = GameObject::Create("Holder");
+    holder.transform().SetLocalPosition({0, 5, 0});
+    for (int i = 0; i < 300; ++i) {
+        GameObject& go = GameObject::Create("New", i % 2 ? &holder.transform() : nullptr);
+        const Transform& t = go.transform();
+        ASSERT_EQ(t.childCount(), 0) << i;
+        ASSERT_EQ(t.parent(), i % 2 ? &holder.transform() : nullptr) << i;
+        ASSERT_TRUE(Near(t.localPosition(), {0, 0, 0})) << i;
+        ASSERT_TRUE(Near(t.localScale(), kOne)) << i;
+        ASSERT_TRUE(SameRotation(t.localRotation(), Quaternion::identity())) << i;
+        ASSERT_TRUE(Near(t.position(), i % 2 ? Vector3{0, 5, 0} : Vector3{0, 0, 0})) << i;
+        ASSERT_TRUE(MatchesReference(t)) << i;
+        const Matrix4x4 m = t.localToWorldMatrix();
+        ASSERT_EQ(m.GetPosition().y, i % 2 ? 5.0f : 0.0f) << i;
+    }
+    // The rigs that stayed are untouched.
+    for (size_t i = 1; i < rigs.size(); i += 2) {
+        const Transform& hand = *rigs[i]->transform().Find("Arm/Hand");
+        ASSERT_TRUE(MatchesReference(hand)) << i;
+        ASSERT_TRUE(Near(hand.position(), {float(i), 0, 0})) << i;
     }
 }
 

@@ -128,10 +128,26 @@ void ReadCurve(const Json& j, AnimationClip::Curve& curve, ReadContext& ctx) {
 Vector3 AnimationClip::Curve::Evaluate(float time) const {
     // First key later than `time`.
     auto next = std::upper_bound(keys.begin(), keys.end(), time, [](float t, const Key& k) { return t < k.time; });
-    if (next == keys.begin()) return keys.front().value;
-    if (next == keys.end() || Stepped()) return std::prev(next)->value;
-    const Key& a = *std::prev(next);
-    const Key& b = *next;
+    return ValueAt(static_cast<size_t>(next - keys.begin()), time);
+}
+
+Vector3 AnimationClip::Curve::Evaluate(float time, uint32_t& hint) const {
+    const size_t count = keys.size();
+    const size_t h = hint;
+    // The key found last time still starts the span `time` lies in (the usual case: a
+    // playhead moves a little every frame): no search.
+    if (h < count && !(time < keys[h].time) && (h + 1 == count || time < keys[h + 1].time)) return ValueAt(h + 1, time);
+    auto next = std::upper_bound(keys.begin(), keys.end(), time, [](float t, const Key& k) { return t < k.time; });
+    const size_t n = static_cast<size_t>(next - keys.begin());
+    hint = static_cast<uint32_t>(n > 0 ? n - 1 : 0);
+    return ValueAt(n, time);
+}
+
+Vector3 AnimationClip::Curve::ValueAt(size_t next, float time) const {
+    if (next == 0) return keys.front().value;
+    if (next == keys.size() || Stepped()) return keys[next - 1].value;
+    const Key& a = keys[next - 1];
+    const Key& b = keys[next];
     float span = b.time - a.time;
     float f = span > 0 ? (time - a.time) / span : 1.0f;
     return Vector3::LerpUnclamped(a.value, b.value, f);

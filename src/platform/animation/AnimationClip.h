@@ -38,6 +38,8 @@
 #include "platform/core/Math.h"
 
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -64,7 +66,16 @@ public:
         // The curve's value at `time` (seconds within the clip): linear between keys, or the
         // last key at or before it for the stepped properties (Enabled, Active).
         Vector3 Evaluate(float time) const;
+        // The same value, starting from the key that `hint` names (the key whose span the
+        // last call with this hint found `time` in), so that a playhead that stays within a
+        // span or moves on to the next one costs no search; `hint` is updated. Any value of
+        // `hint` gives the right answer.
+        Vector3 Evaluate(float time, uint32_t& hint) const;
         bool Stepped() const { return property == Property::Enabled || property == Property::Active; }
+
+    private:
+        // The value for `time` given the index of the first key later than it.
+        Vector3 ValueAt(size_t next, float time) const;
     };
 
     struct Event {

@@ -115,13 +115,13 @@ void ClipBinding::Apply(float localTime) const {
         switch (curve.property) {
             case AnimationClip::Property::LocalPosition:
                 if (Transform* t = target.transform.Get()) {
-                    Vector3 v = curve.Evaluate(localTime);
+                    Vector3 v = curve.Evaluate(localTime, target.key);
                     if (t->localPosition() != v) t->SetLocalPosition(v);
                 }
                 break;
             case AnimationClip::Property::LocalRotation:
                 if (Transform* t = target.transform.Get()) {
-                    const Vector3 euler = curve.Evaluate(localTime);
+                    const Vector3 euler = curve.Evaluate(localTime, target.key);
                     // Compared bit for bit: -0 and 0 make rotations that differ in a sign.
                     if (!target.hasLast || std::memcmp(&euler, &target.lastEuler, sizeof euler) != 0) {
                         target.lastEuler = euler;
@@ -134,25 +134,25 @@ void ClipBinding::Apply(float localTime) const {
                 break;
             case AnimationClip::Property::LocalScale:
                 if (Transform* t = target.transform.Get()) {
-                    Vector3 v = curve.Evaluate(localTime);
+                    Vector3 v = curve.Evaluate(localTime, target.key);
                     if (t->localScale() != v) t->SetLocalScale(v);
                 }
                 break;
             case AnimationClip::Property::Float:
                 if (target.field && target.component.Get()) {
-                    Json value = curve.Evaluate(localTime).x;
+                    Json value = curve.Evaluate(localTime, target.key).x;
                     target.field->Read(target.self, value, fieldContext);
                 }
                 break;
             case AnimationClip::Property::Enabled:
                 if (Component* c = target.component.Get()) {
-                    bool on = curve.Evaluate(localTime).x != 0.0f;
+                    bool on = curve.Evaluate(localTime, target.key).x != 0.0f;
                     if (c->enabled() != on) c->SetEnabled(on);
                 }
                 break;
             case AnimationClip::Property::Active:
                 if (GameObject* go = target.object.Get()) {
-                    bool on = curve.Evaluate(localTime).x != 0.0f;
+                    bool on = curve.Evaluate(localTime, target.key).x != 0.0f;
                     if (go->activeSelf() != on) go->SetActive(on);
                 }
                 break;

@@ -49,6 +49,7 @@ private:
         mutable Vector3 lastEuler{};
         mutable Quaternion lastRotation{};
         mutable bool hasLast = false;
+        mutable uint32_t key = 0;   // the curve's key found last (see Curve::Evaluate)
     };
 
     std::shared_ptr<const AnimationClip> clip_;

@@ -13,16 +13,12 @@ Component::~Component() {
     if (Engine* e = Engine::TryGet()) e->ForgetComponent(*this);
 }
 
-Transform& Component::transform() const { return gameObject_->transform(); }
-
 void Component::SetEnabled(bool on) {
     if (Engine* e = Engine::TryGet())
         e->SetComponentEnabled(*this, on);
     else
         enabled_ = on;
 }
-
-bool Component::isActiveAndEnabled() const { return enabled_ && gameObject_ && gameObject_->activeInHierarchy(); }
 
 std::string Component::TypeName() const {
     if (type_) return RegisteredTypeName(*type_);

@@ -21,12 +21,17 @@ public:
     ~Component() override;
 
     GameObject& gameObject() const { return *gameObject_; }
-    Transform& transform() const;
+    // The object's transform, kept here when the component joins its object (an object's
+    // transform is made with it and never replaced), so that the many per-frame calls read
+    // one field of the component instead of going through the object.
+    Transform& transform() const { return *transform_; }
 
     // Own enabled flag. Turning it off stops Update/LateUpdate (routines keep running).
     bool enabled() const { return enabled_; }
     void SetEnabled(bool on);
-    bool isActiveAndEnabled() const;
+    // Enabled, and the object is active in the hierarchy (a flag the object keeps in step
+    // in each of its components, so that the check reads the component alone).
+    bool isActiveAndEnabled() const { return enabled_ && objectActive_; }
 
     // Registered type name ("HPController"), or the C++ type's name when unregistered.
     std::string TypeName() const;
@@ -68,6 +73,7 @@ private:
     friend class Cloner;
 
     GameObject* gameObject_ = nullptr;
+    Transform* transform_ = nullptr;  // gameObject_->transform(), set with gameObject_
     const TypeInfo* type_ = nullptr;
     bool enabled_ = true;
     bool created_ = false;     // OnCreate has run
@@ -79,6 +85,7 @@ private:
     bool wantsUpdate_ = true;
     bool wantsLateUpdate_ = true;
     bool isTransform_ = false;
+    bool objectActive_ = false; // gameObject_->activeInHierarchy(), set by the object
     int routineCount_ = 0;
     int liveIndex_ = -1;       // slot in the engine's live list
     int updateIndex_ = -1;     // slot in the engine's list of components that update

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <typeinfo>
 
 namespace pb {
 
@@ -99,6 +100,25 @@ template <class T> void ReturnQueue(std::vector<T>& spare, std::vector<T>& used)
 // growing does not pay for it in every frame that creates something).
 template <class T> void Room(std::vector<T>& v, size_t want) {
     if (v.capacity() < want) v.reserve(want + want / 2);
+}
+
+// The component types (exact dynamic types) whose Update / LateUpdate is the empty default,
+// learned the first time the engine calls it on one of them. A component of such a type
+// made later does not join that list at all: it would only have stayed in it, to be
+// skipped every frame, until its first call (one on an object switched off before its first
+// frame, such as a fighter's spare emoji faces, stays there for good). Types are the same
+// in every engine, so what is learned is kept for the process.
+struct TypesWithoutHook {
+    std::vector<const std::type_info*> update, lateUpdate;
+};
+TypesWithoutHook& WithoutHook() {
+    static auto* types = new TypesWithoutHook();  // never destroyed, like the scratch pools
+    return *types;
+}
+bool Holds(const std::vector<const std::type_info*>& types, const std::type_info& t) {
+    for (const std::type_info* k : types)
+        if (k == &t || *k == t) return true;
+    return false;
 }
 }  // namespace
 
@@ -238,15 +258,18 @@ void Engine::RunUpdates(bool late) {
     for (size_t i = 0; i < n; ++i) {
         Component* c = list[i];
         if (!c) continue;
-        if (!c->started_ || !c->enabled_ || !c->gameObject_->activeInHierarchy_) continue;
+        if (!c->started_ || !c->isActiveAndEnabled()) continue;
         if (late)
             Guard(*c, "LateUpdate", [c] { c->LateUpdate(); });
         else
             Guard(*c, "Update", [c] { c->Update(); });
         // The empty default ran: this type has no such hook, and leaves the list. (The
         // entry is looked up again: the hook may have destroyed the component.)
-        if (i < list.size() && list[i] == c && !(late ? c->wantsLateUpdate_ : c->wantsUpdate_))
+        if (i < list.size() && list[i] == c && !(late ? c->wantsLateUpdate_ : c->wantsUpdate_)) {
+            std::vector<const std::type_info*>& without = late ? WithoutHook().lateUpdate : WithoutHook().update;
+            if (!Holds(without, typeid(*c))) without.push_back(&typeid(*c));
             DropUpdater(list, index, *c);
+        }
     }
 }
 
@@ -260,8 +283,10 @@ void Engine::DropUpdater(std::vector<Component*>& list, int Component::*index, C
 }
 
 void Engine::CompactUpdaters(std::vector<Component*>& list, int Component::*index) {
-    size_t w = 0;
-    for (size_t r = 0; r < list.size(); ++r) {
+    // Entries before the first hole keep their slots: only those after it move (and are
+    // touched), which is few when what went was made late (pillows, coins).
+    size_t w = static_cast<size_t>(std::find(list.begin(), list.end(), nullptr) - list.begin());
+    for (size_t r = w; r < list.size(); ++r) {
         Component* c = list[r];
         if (!c) continue;
         c->*index = static_cast<int>(w);
@@ -272,8 +297,9 @@ void Engine::CompactUpdaters(std::vector<Component*>& list, int Component::*inde
 
 void Engine::CompactLive() {
     if (!liveDirty_) return;
-    size_t w = 0;
-    for (size_t r = 0; r < live_.size(); ++r) {
+    // As in CompactUpdaters: the components before the first hole keep their slots.
+    size_t w = static_cast<size_t>(std::find(live_.begin(), live_.end(), nullptr) - live_.begin());
+    for (size_t r = w; r < live_.size(); ++r) {
         Component* c = live_[r];
         if (!c) continue;
         c->liveIndex_ = static_cast<int>(w);
@@ -333,6 +359,8 @@ void Engine::SetObjectActive(GameObject& go, bool active) {
 void Engine::OnComponentAdded(Component& c) {
     c.liveIndex_ = static_cast<int>(live_.size());
     live_.push_back(&c);
+    if (c.wantsUpdate_ && Holds(WithoutHook().update, typeid(c))) c.wantsUpdate_ = false;
+    if (c.wantsLateUpdate_ && Holds(WithoutHook().lateUpdate, typeid(c))) c.wantsLateUpdate_ = false;
     if (c.wantsUpdate_ && c.updateIndex_ < 0) {
         c.updateIndex_ = static_cast<int>(updaters_.size());
         updaters_.push_back(&c);
@@ -348,7 +376,7 @@ void Engine::OnComponentAdded(Component& c) {
 }
 
 void Engine::Activate(GameObject& go) {
-    go.activeInHierarchy_ = true;
+    go.SetActiveInHierarchy(true);
     Scratch<Component*> comps(go.components_);
     for (Component* c : *comps) {
         if (!go.activeInHierarchy_) return;  // a hook switched the object off again
@@ -370,7 +398,7 @@ void Engine::Activate(GameObject& go) {
 }
 
 void Engine::Deactivate(GameObject& go) {
-    go.activeInHierarchy_ = false;
+    go.SetActiveInHierarchy(false);
     Scratch<Component*> comps(go.components_);
     for (Component* c : *comps) {
         if (c->isTransform_) continue;

@@ -18,6 +18,7 @@ GameObject::GameObject(std::string n, size_t componentCapacity) : name(std::move
     components_.reserve(std::max<size_t>(componentCapacity, 1));
     auto t = std::make_unique<Transform>();
     t->gameObject_ = this;
+    t->transform_ = t.get();
     transform_ = t.get();
     components_.push_back(t.release());
 }
@@ -40,6 +41,11 @@ GameObject& GameObject::Create(std::string name, Transform* parent) {
         e.Awaken(*go);
     }
     return *go;
+}
+
+void GameObject::SetActiveInHierarchy(bool active) {
+    activeInHierarchy_ = active;
+    for (Component* c : components_) c->objectActive_ = active;
 }
 
 void GameObject::SetActive(bool active) {
@@ -66,6 +72,8 @@ Component& GameObject::AddComponent(std::unique_ptr<Component> c) {
     // it clones, logs its type name and names its empty references like a loaded one.
     Registry::Adopt(ref);
     c->gameObject_ = this;
+    c->transform_ = transform_;
+    c->objectActive_ = activeInHierarchy_;
     components_.push_back(c.release());
     if (activeInHierarchy_) {
         // Same hooks as an activation: OnCreate, then OnEnable.

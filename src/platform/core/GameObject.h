@@ -63,6 +63,9 @@ private:
     friend class Cloner;
     explicit GameObject(std::string n, size_t componentCapacity = 1);
 
+    // Sets activeInHierarchy and the copy of it that each component keeps.
+    void SetActiveInHierarchy(bool active);
+
     template <class T> void CollectInChildren(std::vector<T*>& out, bool includeInactive, bool firstOnly) const;
 
     Transform* transform_ = nullptr;

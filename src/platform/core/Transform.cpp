@@ -6,8 +6,90 @@
 #include "platform/core/Scene.h"
 
 #include <algorithm>
+#include <new>
+
+// Address sanitizer builds take every transform from the heap, so that a use after free
+// is caught there as for any other object.
+#if defined(__SANITIZE_ADDRESS__)
+#define PB_TRANSFORM_SLABS 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define PB_TRANSFORM_SLABS 0
+#endif
+#endif
+#ifndef PB_TRANSFORM_SLABS
+#define PB_TRANSFORM_SLABS 1
+#endif
 
 namespace pb {
+
+namespace {
+
+#if PB_TRANSFORM_SLABS
+// Slabs of transforms: each a block of kSlabTransforms places of whole cache lines. A new
+// transform takes the place freed last, or else the next unused place of the newest slab,
+// so the transforms of a hierarchy that is made in one go (a scene load, a clone) follow
+// each other in memory. Slabs are kept for the whole run (a fight makes and destroys
+// pillows and coins all the time; their transforms go round the free list).
+constexpr std::size_t kCacheLine = 64;
+constexpr std::size_t kSlabTransforms = 128;
+
+struct FreePlace {
+    FreePlace* next;
+};
+
+struct Slabs {
+    FreePlace* free = nullptr;
+    char* unused = nullptr;  // next unused place of the newest slab
+    char* end = nullptr;
+};
+
+Slabs& ThreadSlabs() {
+    thread_local Slabs slabs;
+    return slabs;
+}
+
+constexpr std::size_t PlaceSize(std::size_t size) { return (size + kCacheLine - 1) / kCacheLine * kCacheLine; }
+#endif
+
+}  // namespace
+
+void* Transform::operator new(std::size_t size) {
+#if PB_TRANSFORM_SLABS
+    if (size == sizeof(Transform)) {
+        Slabs& s = ThreadSlabs();
+        if (FreePlace* f = s.free) {
+            s.free = f->next;
+            return f;
+        }
+        constexpr std::size_t place = PlaceSize(sizeof(Transform));
+        if (s.unused == s.end) {
+            s.unused = static_cast<char*>(::operator new(place * kSlabTransforms, std::align_val_t{kCacheLine}));
+            s.end = s.unused + place * kSlabTransforms;
+        }
+        void* p = s.unused;
+        s.unused += place;
+        return p;
+    }
+#endif
+    return ::operator new(size);
+}
+
+void Transform::operator delete(void* p, std::size_t size) noexcept {
+    if (!p) return;
+#if PB_TRANSFORM_SLABS
+    if (size == sizeof(Transform)) {
+        Slabs& s = ThreadSlabs();
+        auto* f = static_cast<FreePlace*>(p);
+        f->next = s.free;
+        s.free = f;
+        return;
+    }
+#else
+    static_cast<void>(size);
+#endif
+    ::operator delete(p);
+}
 
 namespace {
 Vector3 InverseScale(Vector3 v, Vector3 s) {

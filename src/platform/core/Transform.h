@@ -4,8 +4,8 @@
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 
+#include <cstddef>
 #include <string_view>
-
 #include <vector>
 
 namespace pb {
@@ -17,6 +17,12 @@ enum class Space { World, Self };
 class Transform final : public Component {
 public:
     Transform() { isTransformMarker(); }
+
+    // Transforms are taken from slabs of their own (see Transform.cpp), so that the
+    // transforms of objects made together (a cloned fighter) lie next to each other and
+    // start on a cache line, where the per-frame walks over them find them.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* p, std::size_t size) noexcept;
 
     // Local placement (relative to the parent).
     Vector3 localPosition() const { return localPosition_; }
@@ -91,14 +97,11 @@ private:
     void SetSceneRecursive(Scene* scene);
     void RemoveChild(Transform& child);
 
-    Vector3 localPosition_{};
-    Quaternion localRotation_{};
-    Vector3 localScale_{1, 1, 1};
-
-    mutable Vector3 worldPosition_{};
-    mutable Quaternion worldRotation_{};
-    mutable Vector3 worldScale_{1, 1, 1};
-    mutable Matrix4x4 worldMatrix_{};
+    // Laid out in the order the per-frame walks read them: marking a subtree moved reads
+    // and writes the first block only (flags, version, children), computing world values
+    // adds the local and world values after it, and the matrix comes last.
+    Transform* parent_ = nullptr;
+    uint32_t worldVersion_ = 0;
     mutable bool dirty_ = false;
     mutable bool matrixValid_ = false;
     // Dirty, and since it was marked neither its world version nor its world values (nor
@@ -107,10 +110,16 @@ private:
     // turned and then posed part by part walks its subtree once per frame, not once per
     // change. Everything below a fresh transform is fresh too.
     mutable bool fresh_ = false;
-    uint32_t worldVersion_ = 0;
-
-    Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
+
+    Vector3 localPosition_{};
+    Quaternion localRotation_{};
+    Vector3 localScale_{1, 1, 1};
+
+    mutable Vector3 worldPosition_{};
+    mutable Quaternion worldRotation_{};
+    mutable Vector3 worldScale_{1, 1, 1};
+    mutable Matrix4x4 worldMatrix_{};
 
     static inline uint64_t parentChanges_ = 0;
 };

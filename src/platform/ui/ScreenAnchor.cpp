@@ -27,9 +27,17 @@ void ScreenAnchor::Show(bool show) {
     transform().SetLocalScale(show ? shownScale : Vector3{0, 0, 0});
 }
 
-void ScreenAnchor::Place() {
-    RectTransform* rect = gameObject().GetComponent<RectTransform>();
-    const Camera* camera = Camera::main();
+RectTransform* ScreenAnchor::FindRect() {
+    if (RectTransform* r = rect_.Get()) return r;
+    RectTransform* r = gameObject().GetComponent<RectTransform>();
+    rect_ = r;
+    return r;
+}
+
+void ScreenAnchor::Place() { Place(Camera::main()); }
+
+void ScreenAnchor::Place(const Camera* camera) {
+    RectTransform* rect = FindRect();
     if (!rect || !camera) {
         Show(false);
         return;

@@ -20,6 +20,9 @@
 
 namespace pb {
 
+class Camera;
+class RectTransform;
+
 class ScreenAnchor final : public Behaviour {
 public:
     // Designer-set.
@@ -29,6 +32,9 @@ public:
 
     // Places the element now (the layout module calls it once per frame).
     void Place();
+    // The same with the main camera already looked up (the layout module looks it up once
+    // for all anchors of the frame: placing never adds or removes a camera).
+    void Place(const Camera* mainCamera);
 
     // Where the point was last seen, in screen pixels (z: depth in front of the camera),
     // and whether it was in view then.
@@ -41,6 +47,11 @@ protected:
 
 private:
     void Show(bool show);
+    // The object's first RectTransform, looked up again only when the one found before has
+    // been destroyed (components are appended, so the first one stays first until then).
+    RectTransform* FindRect();
+
+    Ref<RectTransform> rect_;
 
     Vector3 lastScreenPoint{0, 0, 0};
     bool inView = true;

@@ -1,5 +1,6 @@
 #include "platform/ui/ScreenAnchorLayout.h"
 
+#include "platform/render/Camera.h"
 #include "platform/ui/ScreenAnchor.h"
 
 #include <algorithm>
@@ -19,8 +20,11 @@ void ScreenAnchorLayout::Remove(ScreenAnchor& a) {
 }
 
 void ScreenAnchorLayout::PlaceAll() {
-    // By index: placing moves rectangles only, it never enables or disables an anchor.
-    for (size_t i = 0; i < anchors_.size(); ++i) anchors_[i]->Place();
+    // By index: placing moves rectangles only, it never enables or disables an anchor (nor
+    // a camera, so the main camera is the same for all of them).
+    if (anchors_.empty()) return;
+    const Camera* camera = Camera::main();
+    for (size_t i = 0; i < anchors_.size(); ++i) anchors_[i]->Place(camera);
 }
 
 }  // namespace pb
