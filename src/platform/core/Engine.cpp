@@ -109,6 +109,12 @@ template <class T> void Room(std::vector<T>& v, size_t want) {
 // frame, such as a fighter's spare emoji faces, stays there for good). Types are the same
 // in every engine, so what is learned is kept for the process.
 struct TypesWithoutHook {
+    // Room for far more types than the game has, so learning one (in whatever frame its
+    // first component runs) takes nothing from the heap.
+    TypesWithoutHook() {
+        update.reserve(256);
+        lateUpdate.reserve(256);
+    }
     std::vector<const std::type_info*> update, lateUpdate;
 };
 TypesWithoutHook& WithoutHook() {
