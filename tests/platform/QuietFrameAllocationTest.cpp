@@ -5,9 +5,12 @@
 // than ever before. Every malloc of the process is counted (Bullet's and the standard
 // library's too), not only operator new.
 #include "physics/PhysicsScene.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/core/Routine.h"
 #include "platform/core/RoutineFrames.h"
 #include "platform/physics/BulletHeap.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/RenderSystem.h"
 
 #include <array>
 #include <atomic>
@@ -140,6 +143,8 @@ protected:
             Body(b);
             b.AddComponent<ContactLog>().entries.reserve(64);  // the log's own list is not under test
             b.AddComponent<Pulse>().id = i + 1;
+            b.AddComponent<AudioSource>();
+            b.AddComponent<MeshRenderer>().mesh = Mesh::Load("cube");
             balls.push_back(&b);
         }
         return pool;
@@ -152,15 +157,21 @@ TEST_F(QuietFrameAllocationTest, APoolSwitchedOnForTheFirstTimeJoinsTheWorldAndR
     GameObject& zone = Box("Zone", {0, 0.2f, 0}, {12, 0.4f, 8}, true);
     auto& zoneLog = zone.AddComponent<ContactLog>();
     zoneLog.entries.reserve(256);
+    // The scene already sounds and draws (the audio and render systems exist).
+    GameObject& speaker = GameObject::Create("Speaker");
+    speaker.AddComponent<AudioSource>();
+    speaker.AddComponent<MeshRenderer>().mesh = Mesh::Load("cube");
     std::vector<GameObject*> balls;
     GameObject& pool = Pool(24, balls);
     Step(2);  // the frame after the objects were made sizes the pools
 
     // All 24 balls join at once in a frame that creates nothing: more bodies, colliders,
     // routines (of a frame size never used before), contact pairs and island members than
-    // the world ever had.
+    // the world ever had, more sound sources and renderers than the systems had listed, and
+    // renderers asked about their visibility for the first time.
     const long quiet = AllocationsIn([&] {
         pool.SetActive(true);
+        for (GameObject* b : balls) (void)b->GetComponent<MeshRenderer>()->isVisible();
         Steps(60);
     });
     EXPECT_EQ(quiet, 0) << "switching a pool on and running it reached the heap";
@@ -174,6 +185,8 @@ TEST_F(QuietFrameAllocationTest, APoolSwitchedOnForTheFirstTimeJoinsTheWorldAndR
         EXPECT_EQ(p.finished, 1);
         EXPECT_EQ(p.wrongStamps, 0) << "a routine frame was shared";
     }
+    EXPECT_EQ(RenderSystem::Get().renderers().size(), 25u);
+    EXPECT_EQ(RenderSystem::Get().watchedRenderers().size(), 24u);
     EXPECT_EQ(zoneLog.Enters(), 24) << "every ball entered the zone";
     EXPECT_EQ(zoneLog.Exits(), 0) << "and stays in it";
 

@@ -105,7 +105,6 @@ void AudioSource::ForgetVoices() {
 
 void AudioSource::OnEnable() {
     AudioSystem::Get().AddSource(*this);
-    oneShots_.reserve(4);
     if (playOnAwake && clip) Play();
 }
 

@@ -27,6 +27,16 @@ public:
     bool loop = false;
     bool playOnAwake = true;
 
+    // Room for a few one-shots from the start, so the first sounds of a pooled object
+    // switched on in the middle of a fight take nothing from the heap.
+    AudioSource() {
+        oneShots_.reserve(4);
+        ++existing_;
+    }
+    ~AudioSource() override { --existing_; }
+    // Audio sources that exist, enabled or not (the audio system sizes its list by it).
+    static size_t Existing() { return existing_; }
+
     void Play();
     void PlayOneShot(const std::shared_ptr<const AudioClip>& oneShot, float volumeScale = 1.0f);
     void Stop();
@@ -61,6 +71,7 @@ private:
     float sentVolume_ = 1.0f;
     bool warnedNoClip_ = false;
     int systemIndex_ = -1;  // slot in the audio system's list while enabled
+    static inline size_t existing_ = 0;
 };
 
 }  // namespace pb

@@ -35,6 +35,11 @@ void AudioSystem::RemoveListener(AudioListener& l) {
     listeners_.erase(std::remove(listeners_.begin(), listeners_.end(), &l), listeners_.end());
 }
 
+void AudioSystem::ReserveAhead() {
+    const size_t want = AudioSource::Existing();
+    if (sources_.capacity() < want) sources_.reserve(want + want / 2);
+}
+
 void AudioSystem::AddSource(AudioSource& s) {
     if (s.systemIndex_ >= 0) return;
     s.systemIndex_ = static_cast<int>(sources_.size());

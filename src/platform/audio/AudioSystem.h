@@ -38,6 +38,9 @@ public:
     void RemoveSource(AudioSource& s);
 
     void Render() override;
+    // Room in the list of sources for every source that exists, so switching a pooled
+    // object on does not grow it.
+    void ReserveAhead() override;
 
 private:
     std::unique_ptr<AudioBackend> backend_;

@@ -18,6 +18,11 @@ namespace pb {
 
 class MeshRenderer final : public Renderer {
 public:
+    MeshRenderer() { ++existing_; }
+    ~MeshRenderer() override { --existing_; }
+    // Mesh renderers that exist, enabled or not (the render system sizes its lists by it).
+    static size_t Existing() { return existing_; }
+
     // Designer-set.
     std::shared_ptr<const Mesh> mesh;                       // built-in shape or mesh asset
     std::vector<std::shared_ptr<Material>> sharedMaterials;
@@ -57,6 +62,7 @@ private:
     uint32_t cameraMask_ = 0;
     int systemIndex_ = -1;   // slot in the render system's list while enabled
     int watchIndex_ = -1;    // slot in its list of watched renderers while enabled and watched
+    static inline size_t existing_ = 0;
 };
 
 }  // namespace pb

@@ -66,6 +66,15 @@ void RenderSystem::RemoveRenderer(MeshRenderer& r) {
     TakeOut(watched_, r, &MeshRenderer::watchIndex_);
 }
 
+void RenderSystem::ReserveAhead() {
+    const size_t want = MeshRenderer::Existing();
+    auto room = [want](std::vector<MeshRenderer*>& v) {
+        if (v.capacity() < want) v.reserve(want + want / 2);
+    };
+    room(renderers_);
+    room(watched_);
+}
+
 void RenderSystem::Watch(MeshRenderer& r) {
     r.watched_ = true;
     if (r.systemIndex_ < 0 || r.watchIndex_ >= 0) return;  // joins the list when enabled

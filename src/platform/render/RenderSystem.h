@@ -69,6 +69,9 @@ public:
 
     void Visibility() override;
     void Render() override;
+    // Room in the lists of renderers for every renderer that exists, so switching a pooled
+    // object on (or asking a renderer about its visibility) does not grow them.
+    void ReserveAhead() override;
 
 private:
     void See(MeshRenderer& r) const;
