@@ -5,6 +5,7 @@
 // than ever before. Every malloc of the process is counted (Bullet's and the standard
 // library's too), not only operator new.
 #include "physics/PhysicsScene.h"
+#include "support/AllocationCount.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Routine.h"
 #include "platform/core/RoutineFrames.h"
@@ -13,30 +14,11 @@
 #include "platform/render/RenderSystem.h"
 
 #include <array>
-#include <atomic>
 #include <cstddef>
 #include <string>
 #include <vector>
 
-// AddressSanitizer brings its own allocator; replacing malloc there mixes the two heaps.
-#if defined(__SANITIZE_ADDRESS__)
-#define PB_COUNTS_ALLOCATIONS 0
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define PB_COUNTS_ALLOCATIONS 0
-#endif
-#endif
-#ifndef PB_COUNTS_ALLOCATIONS
-#define PB_COUNTS_ALLOCATIONS 1
-#endif
-
-namespace {
-std::atomic<bool> gCounting{false};
-std::atomic<long> gAllocations{0};
-inline void Count() {
-    if (gCounting.load(std::memory_order_relaxed)) gAllocations.fetch_add(1, std::memory_order_relaxed);
-}
-}  // namespace
+using pb::test::allocations::Count;
 
 #if PB_COUNTS_ALLOCATIONS
 // The executable's definitions win over the C library's, so every allocation of the
@@ -82,14 +64,7 @@ int posix_memalign(void** out, size_t a, size_t n) {
 namespace pb::test {
 namespace {
 
-// Heap requests made while `f` runs.
-template <class F> long AllocationsIn(F&& f) {
-    gAllocations = 0;
-    gCounting = true;
-    f();
-    gCounting = false;
-    return gAllocations.load();
-}
+using allocations::AllocationsIn;
 
 // A routine whose frame holds `N` bytes of its own, stamped with its owner's number and
 // checked at every step: a frame handed to a routine of another owner while this one is

@@ -2,31 +2,16 @@
 #include "UiDrawTest.h"
 
 #include "platform/input/InputInjector.h"
+#include "support/AllocationCount.h"
 
-#include <atomic>
 #include <cstdlib>
 #include <new>
 
-// AddressSanitizer brings its own operator new; replacing it there mixes the two heaps.
-#if defined(__SANITIZE_ADDRESS__)
-#define PB_COUNTS_ALLOCATIONS 0
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define PB_COUNTS_ALLOCATIONS 0
-#endif
-#endif
-#ifndef PB_COUNTS_ALLOCATIONS
-#define PB_COUNTS_ALLOCATIONS 1
-#endif
-
-namespace {
-std::atomic<bool> gCounting{false};
-std::atomic<long> gAllocations{0};
-}  // namespace
 
 #if PB_COUNTS_ALLOCATIONS
+// Only operator new is counted: the GL driver's own mallocs under the draw are not ours.
 void* operator new(std::size_t n) {
-    if (gCounting.load(std::memory_order_relaxed)) gAllocations.fetch_add(1, std::memory_order_relaxed);
+    pb::test::allocations::Count();
     if (void* p = std::malloc(n ? n : 1)) return p;
     throw std::bad_alloc();
 }
@@ -57,12 +42,11 @@ TEST_F(FrameAllocationTest, AWarmFrameAllocatesNothing) {
     InputInjector::Press(0, {140, 80});  // a held button on the way
     for (int i = 0; i < 3; ++i) DrawFrame();
 
-    gAllocations = 0;
-    gCounting = true;
-    pass->Draw({kWidth, kHeight});
-    pass->Draw({kWidth, kHeight});
-    gCounting = false;
-    EXPECT_EQ(gAllocations.load(), 0);
+    EXPECT_EQ(allocations::AllocationsIn([&] {
+                  pass->Draw({kWidth, kHeight});
+                  pass->Draw({kWidth, kHeight});
+              }),
+              0);
     EXPECT_GT(pass->lastStats().graphics, 8) << "the frame drew the interface";
 }
 
