@@ -45,6 +45,8 @@ struct NavMeshSettings {
     // The settings of the assets folder at `root`: `root/navigation.json`, or the defaults
     // when there is no such file.
     static NavMeshSettings Load(const std::filesystem::path& root);
+
+    bool operator==(const NavMeshSettings&) const = default;
 };
 
 }  // namespace pb

@@ -8,6 +8,7 @@
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
 #include "platform/navigation/NavMeshAgent.h"
+#include "platform/navigation/NavMeshBuildCache.h"
 #include "platform/navigation/NavMeshBuilder.h"
 #include "platform/physics/Collider.h"
 
@@ -84,6 +85,7 @@ struct NavigationWorld::Impl {
     // Bake scratch, kept between bakes.
     std::vector<Vector3> vertices;
     std::vector<int> indices;
+    NavMeshBuildCache builds;  // the same arena loaded again bakes to the same mesh
 
     void EnsureBaked(NavigationWorld& w) {
         if (needsBake) w.Bake();
@@ -467,7 +469,7 @@ bool NavigationWorld::Bake() {
     const auto start = std::chrono::steady_clock::now();
     int colliders = 0;
     m.CollectGeometry(colliders);
-    NavMeshBuilder::Result built = NavMeshBuilder::Build(m.vertices, m.indices, m.settings);
+    const NavMeshBuilder::Result& built = m.builds.Build(m.vertices, m.indices, m.settings);
     if (!built.error.empty()) Log::Error("Navigation mesh bake failed: {}", built.error);
 
     if (!built.tileData.empty()) {
@@ -505,8 +507,8 @@ bool NavigationWorld::Bake() {
         }
     }
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    Log::Debug("Navigation mesh: {} polygons from {} colliders ({} triangles) in {:.1f} ms", m.polygonCount, colliders,
-               m.indices.size() / 3, ms);
+    Log::Debug("Navigation mesh: {} polygons from {} colliders ({} triangles) in {:.1f} ms{}", m.polygonCount, colliders,
+               m.indices.size() / 3, ms, m.builds.lastWasReused() ? " (the last bake's mesh: the same input)" : "");
 
     for (NavMeshAgent* a : m.agents) {
         a->arrived_ = false;
