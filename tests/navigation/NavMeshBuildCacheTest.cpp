@@ -1,6 +1,7 @@
-// The remembered navigation mesh build: the same input, bit for bit, hands out the last
+// The remembered navigation mesh builds: the same input, bit for bit, hands out the earlier
 // build; any difference in the triangles or the settings builds again, and what is handed
-// out is what a fresh build of that input gives.
+// out is what a fresh build of that input gives. A few builds are kept, so two arenas (or an
+// arena and a menu without level geometry) taking turns both reuse theirs.
 #include "platform/navigation/NavMeshBuildCache.h"
 
 #include <gtest/gtest.h>
@@ -44,7 +45,7 @@ void ExpectSameAsFreshBuild(const NavMeshBuilder::Result& got, const Geometry& g
     EXPECT_EQ(got.error, fresh.error);
 }
 
-TEST(NavMeshBuildCacheTest, TheSameInputIsHandedTheLastBuildAndAnyDifferenceBuildsAgain) {
+TEST(NavMeshBuildCacheTest, TheSameInputIsHandedTheEarlierBuildAndAnyDifferenceBuildsAgain) {
     struct Case {
         std::string what;
         std::function<void(Geometry&)> change;
@@ -84,25 +85,46 @@ TEST(NavMeshBuildCacheTest, TheSameInputIsHandedTheLastBuildAndAnyDifferenceBuil
             EXPECT_EQ(second.tileData, firstTile);
         }
 
-        // Only the last build is remembered: going back to the first input builds again
-        // unless nothing had changed.
+        // The first build is still remembered next to the second.
         const NavMeshBuilder::Result& third = cache.Build(base.vertices, base.indices, base.settings);
-        EXPECT_EQ(cache.lastWasReused(), c.reused);
+        EXPECT_TRUE(cache.lastWasReused());
         EXPECT_EQ(third.tileData, firstTile);
     }
 }
 
-TEST(NavMeshBuildCacheTest, NoGeometryIsRememberedLikeAnyOtherInput) {
+TEST(NavMeshBuildCacheTest, KeepsTheMostRecentlyUsedBuildsAndNotTheEmptyOnes) {
     NavMeshBuildCache cache;
-    const NavMeshSettings settings;
-    EXPECT_TRUE(cache.Build({}, {}, settings).tileData.empty());
+    // Arena k: the block shifted by k / 4 along x.
+    auto arena = [](int k) {
+        Geometry g = Arena();
+        for (size_t i = 4; i < g.vertices.size(); ++i) g.vertices[i].x += 0.25f * static_cast<float>(k);
+        return g;
+    };
+    auto build = [&](const Geometry& g) { return cache.Build(g.vertices, g.indices, g.settings).tileData; };
+    const int kept = static_cast<int>(NavMeshBuildCache::kKept);
+    std::vector<std::vector<uint8_t>> tiles;
+    for (int k = 0; k < kept; ++k) {
+        tiles.push_back(build(arena(k)));
+        EXPECT_FALSE(cache.lastWasReused());
+        // A scene without level geometry in between builds nothing and pushes nothing out.
+        const NavMeshSettings settings;
+        EXPECT_TRUE(cache.Build({}, {}, settings).tileData.empty());
+        EXPECT_FALSE(cache.lastWasReused());
+    }
+    for (int k = 0; k < kept; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(build(arena(k)), tiles[static_cast<size_t>(k)]);
+        EXPECT_TRUE(cache.lastWasReused());
+    }
+    // Arena 0, built first, is used again; a new arena then pushes out arena 1, the one used
+    // longest ago.
+    build(arena(0));
+    build(arena(kept));
     EXPECT_FALSE(cache.lastWasReused());
-    EXPECT_TRUE(cache.Build({}, {}, settings).tileData.empty());
-    EXPECT_TRUE(cache.lastWasReused());
-
-    const Geometry g = Arena();
-    EXPECT_GT(cache.Build(g.vertices, g.indices, g.settings).polygonCount, 0);
-    EXPECT_FALSE(cache.lastWasReused());
+    EXPECT_EQ(build(arena(0)), tiles[0]);
+    EXPECT_TRUE(cache.lastWasReused()) << "used just before the new arena, so kept";
+    EXPECT_EQ(build(arena(1)), tiles[1]);
+    EXPECT_FALSE(cache.lastWasReused()) << "pushed out and built again";
 }
 
 }  // namespace
