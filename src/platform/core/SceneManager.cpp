@@ -6,6 +6,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/core/SceneDocuments.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
 
@@ -18,7 +19,7 @@ namespace pb {
 struct AsyncOperation::Impl {
     std::future<std::string> text;  // the file, read off the main thread
     std::string file;
-    Json doc;
+    std::shared_ptr<const Json> doc;
     bool failed = false;
 };
 
@@ -27,6 +28,16 @@ namespace {
 bool ValidSceneName(std::string_view name) { return detail::IsValidAssetName(name) && name.find('/') == std::string_view::npos; }
 
 std::filesystem::path SceneFile(std::string_view name) { return Assets::FileFor("scenes", name); }
+
+// The whole file, or false when it cannot be read.
+bool ReadText(const std::filesystem::path& file, std::string& text) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return false;
+    std::stringstream ss;
+    ss << in.rdbuf();
+    text = std::move(ss).str();
+    return true;
+}
 
 // Builds the scene's objects detached, then replaces the active scene with them.
 bool BuildAndSwitch(const std::string& name, const Json& doc, const std::string& file) {
@@ -51,15 +62,18 @@ void LoadNow(const std::string& name) {
         Log::Error("Scene '{}' not loaded: invalid scene name", name);
         return;
     }
-    std::filesystem::path file = SceneFile(name);
-    Json doc;
-    try {
-        doc = Assets::ReadJson(file);
-    } catch (const AssetError& e) {
-        Log::Error("Scene '{}' not loaded: {}", name, e.what());
+    const std::filesystem::path file = SceneFile(name);
+    std::string text;
+    if (!ReadText(file, text)) {
+        Log::Error("Scene '{}' not loaded: {}: cannot be read", name, file.string());
         return;
     }
-    BuildAndSwitch(name, doc, file.string());
+    const std::shared_ptr<const Json> doc = SceneDocuments::Shared().Parse(file.string(), std::move(text));
+    if (!doc) {
+        Log::Error("Scene '{}' not loaded: {}: not valid JSON", name, file.string());
+        return;
+    }
+    BuildAndSwitch(name, *doc, file.string());
 }
 
 }  // namespace
@@ -90,11 +104,9 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(std::string_view na
         std::filesystem::path file = SceneFile(name);
         op->impl_->file = file.string();
         op->impl_->text = std::async(std::launch::async, [file]() -> std::string {
-            std::ifstream in(file, std::ios::binary);
-            if (!in) return std::string("\x01");  // marker: unreadable
-            std::stringstream ss;
-            ss << in.rdbuf();
-            return ss.str();
+            std::string text;
+            if (!ReadText(file, text)) return std::string("\x01");  // marker: unreadable
+            return text;
         });
     }
     Engine::Get().AddAsyncLoad(op);
@@ -118,8 +130,8 @@ bool SceneManager::AdvanceAsync(AsyncOperation& op) {
             op.done_ = true;
             return true;
         }
-        impl.doc = Json::parse(text, nullptr, false);
-        if (impl.doc.is_discarded()) {
+        impl.doc = SceneDocuments::Shared().Parse(impl.file, std::move(text));
+        if (!impl.doc) {
             Log::Error("Scene '{}' not loaded: {}: not valid JSON", op.name_, impl.file);
             impl.failed = true;
             op.done_ = true;
@@ -128,8 +140,8 @@ bool SceneManager::AdvanceAsync(AsyncOperation& op) {
         op.parsed_ = true;
     }
     if (!op.allowSceneActivation) return false;
-    BuildAndSwitch(op.name_, impl.doc, impl.file);
-    impl.doc = Json();
+    BuildAndSwitch(op.name_, *impl.doc, impl.file);
+    impl.doc.reset();
     op.done_ = true;
     return true;
 }
