@@ -33,16 +33,19 @@ namespace {
 // Combatants that exist: intakes that ran OnCreate and not OnDestroy.
 size_t gCombatants = 0;
 
-// Every melee pillow books each combatant its punch hurts: it gets room for all that exist,
-// taken here (a frame that makes a combatant) rather than by the punch that reaches a
-// crowd. The room doubles when outgrown, so the scenes are searched only a few times.
+// Every melee pillow, and every thrown pillow of the player, books each combatant it hurts:
+// it gets room for all that exist, taken here (a frame that makes a combatant) rather than by
+// the hit that reaches a crowd. The room doubles when outgrown, so the scenes are searched
+// only a few times; pillows made later take the room when they are made.
 void GrowPillowRoom() {
     if (gCombatants <= PillowBit::targetRoom) return;
     PillowBit::targetRoom = 2 * gCombatants;
     Engine& e = Engine::Get();
     for (Scene* scene : {&e.ActiveScene(), &e.PersistentScene()})
-        for (GameObject* root : scene->roots())
+        for (GameObject* root : scene->roots()) {
             for (PillowBit* bit : root->GetComponentsInChildren<PillowBit>(true)) bit->targets.reserve(PillowBit::targetRoom);
+            for (PillowFly* fly : root->GetComponentsInChildren<PillowFly>(true)) fly->targets.reserve(PillowBit::targetRoom);
+        }
 }
 }  // namespace
 

@@ -18,10 +18,11 @@ public:
     // Root transforms of the combatants hurt by the current punch.
     std::vector<Ref<Transform>> targets;
 
-    // Room every melee pillow keeps for the combatants one punch may hurt: at least all the
-    // combatants that exist (the damage intake raises it when combatants are made and grows
-    // the lists of the pillows already there), so a punch into a crowd books its hits
-    // without a heap request. Taken when the pillow is made rather than at its first hit.
+    // Room every melee pillow (and every thrown pillow of the player, PillowFly) keeps for the
+    // combatants one punch or throw may hurt: at least all the combatants that exist (the
+    // damage intake raises it when combatants are made and grows the lists of the pillows
+    // already there), so a hit into a crowd books itself without a heap request. Taken when
+    // the pillow is made rather than at its first hit.
     static inline size_t targetRoom = 4;
     PillowBit() { targets.reserve(targetRoom); }
 

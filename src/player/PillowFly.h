@@ -13,6 +13,7 @@
 #include "platform/core/Math.h"
 #include "platform/core/Object.h"
 #include "platform/core/Transform.h"
+#include "player/PillowBit.h"
 
 #include <functional>
 #include <vector>
@@ -34,9 +35,9 @@ public:
     // the enemies it still has to hit (and flies to the first of them).
     std::vector<Ref<Transform>> targets;
 
-    // Room for the combatants one pillow usually hurts, taken when it is made rather than
-    // at its first hit.
-    PillowFly() { targets.reserve(4); }
+    // Room for every combatant there is (see PillowBit::targetRoom), taken when the pillow is
+    // made rather than at a hit.
+    PillowFly() { targets.reserve(PillowBit::targetRoom); }
 
     // Where the special pillow takes its targets from when it is launched: the living
     // enemies' root transforms in spawn order. Unset, that is the fight's enemy spawner;

@@ -55,27 +55,36 @@ TEST_F(TakeDamageTest, OnlyTheOtherSidesPillowsHurtAndEachOnlyOncePerCombatant) 
     EXPECT_FLOAT_EQ(Hp(bot1).hpCount, 7);
 }
 
-// A punch into a crowd books every bot it reaches, each once, in the room the pillow was
-// given when the bots were made: its list does not grow during the fight (a grown list is
-// a heap request in a frame that creates nothing).
-TEST_F(TakeDamageTest, OnePunchIntoACrowdBooksEveryBotInTheRoomMadeWhenTheBotsWereMade) {
+// A punch or a thrown pillow into a crowd books every bot it reaches, each once, in the room
+// the pillow was given when the bots were made: its list does not grow during the fight (a
+// grown list is a heap request in a frame that creates nothing).
+TEST_F(TakeDamageTest, APillowIntoACrowdBooksEveryBotInTheRoomMadeWhenTheBotsWereMade) {
     constexpr int kBots = 12;
-    std::vector<Bot> bots;
-    for (int i = 0; i < kBots; ++i) {
-        const float a = 2 * Mathf::PI * static_cast<float>(i) / kBots;
-        bots.push_back({{6 * std::cos(a), 0, 6 * std::sin(a)}, 10});
+    for (const char* pillow : {"BitPl", "FlyPl"}) {
+        SCOPED_TRACE(pillow);
+        std::vector<Bot> bots;
+        for (int i = 0; i < kBots; ++i) {
+            const float a = 2 * Mathf::PI * static_cast<float>(i) / kBots;
+            bots.push_back({{6 * std::cos(a), 0, 6 * std::sin(a)}, 10});
+        }
+        Load(bots, 10);
+        std::vector<Ref<Transform>>* targets = nullptr;
+        if (auto* bit = Root(pillow).GetComponent<PillowBit>()) {
+            bit->ResetTargets();
+            targets = &bit->targets;
+        } else {
+            targets = &Root(pillow).GetComponent<PillowFly>()->targets;
+        }
+        ASSERT_TRUE(targets->empty());
+        const Ref<Transform>* storage = targets->data();
+        for (int i = 0; i < kBots; ++i) {
+            Hit(pillow, Bot_(i));
+            Hit(pillow, Bot_(i));  // the same pillow again: refused
+        }
+        for (int i = 0; i < kBots; ++i) EXPECT_FLOAT_EQ(Hp(Bot_(i)).hpCount, 9) << "bot " << i;
+        EXPECT_EQ(targets->size(), static_cast<size_t>(kBots));
+        EXPECT_EQ(targets->data(), storage) << "the hit list grew during the fight";
     }
-    Load(bots, 10);
-    PillowBit& bit = *Root("BitPl").GetComponent<PillowBit>();
-    bit.ResetTargets();
-    const Ref<Transform>* storage = bit.targets.data();
-    for (int i = 0; i < kBots; ++i) {
-        Hit("BitPl", Bot_(i));
-        Hit("BitPl", Bot_(i));  // the same punch again: refused
-    }
-    for (int i = 0; i < kBots; ++i) EXPECT_FLOAT_EQ(Hp(Bot_(i)).hpCount, 9) << "bot " << i;
-    EXPECT_EQ(bit.targets.size(), static_cast<size_t>(kBots));
-    EXPECT_EQ(bit.targets.data(), storage) << "the hit list grew during the punch";
 }
 
 TEST_F(TakeDamageTest, TheSpecialPillowDealsTwoToEachBotItStillHasToVisit) {
