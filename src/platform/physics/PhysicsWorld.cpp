@@ -12,6 +12,7 @@
 #include "platform/physics/RaycastHit.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/BulletHeap.h"
+#include "platform/physics/NarrowPhase.h"
 #include "platform/physics/SweepBroadphase.h"
 
 #include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
@@ -294,6 +295,7 @@ struct PhysicsWorld::Impl {
 
     Impl() {
         world.getPairCache()->setOverlapFilterCallback(&filter);
+        dispatcher.setNearCallback(&NarrowPhase::NearCallback);  // pairs that cannot touch skip their contact routine
         world.setForceUpdateAllAabbs(false);
         world.getSolverInfo().m_numIterations = 6;  // enough for piles of light pillows
         const ProjectSettings& p = Assets::Project();

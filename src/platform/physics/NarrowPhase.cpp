@@ -1,0 +1,46 @@
+#include "platform/physics/NarrowPhase.h"
+
+#include <BulletCollision/CollisionDispatch/btCollisionDispatcher.h>
+#include <BulletCollision/CollisionDispatch/btCollisionObject.h>
+#include <BulletCollision/CollisionShapes/btCollisionShape.h>
+#include <BulletCollision/NarrowPhaseCollision/btPersistentManifold.h>
+
+#include <algorithm>
+
+namespace pb {
+
+btManifoldArray NarrowPhase::scratch_;
+
+float NarrowPhase::BoxGap(const btCollisionObject& a, const btCollisionObject& b) {
+    btVector3 minA, maxA, minB, maxB;
+    a.getCollisionShape()->getAabb(a.getWorldTransform(), minA, maxA);
+    b.getCollisionShape()->getAabb(b.getWorldTransform(), minB, maxB);
+    const btVector3 apart0 = minB - maxA;  // B beyond A
+    const btVector3 apart1 = minA - maxB;  // A beyond B
+    return std::max({apart0.x(), apart0.y(), apart0.z(), apart1.x(), apart1.y(), apart1.z()});
+}
+
+bool NarrowPhase::CannotTouch(const btBroadphasePair& pair, const btDispatcherInfo& info) {
+    if (!pair.m_algorithm || info.m_dispatchFunc != btDispatcherInfo::DISPATCH_DISCRETE) return false;
+    const auto* o0 = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+    const auto* o1 = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+    // isConvex() is false for compounds, meshes, planes and the empty shape.
+    if (!o0->getCollisionShape()->isConvex() || !o1->getCollisionShape()->isConvex()) return false;
+    scratch_.resize(0);
+    pair.m_algorithm->getAllContactManifolds(scratch_);
+    if (scratch_.size() == 0) return false;
+    btScalar threshold = 0;
+    for (int i = 0; i < scratch_.size(); ++i) {
+        const btPersistentManifold* m = scratch_[i];
+        if (m->getNumContacts() != 0) return false;
+        threshold = std::max(threshold, m->getContactBreakingThreshold());
+    }
+    return BoxGap(*o0, *o1) > threshold + kSlack;
+}
+
+void NarrowPhase::NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
+    if (CannotTouch(pair, info)) return;
+    btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+}
+
+}  // namespace pb

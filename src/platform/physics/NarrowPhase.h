@@ -1,0 +1,58 @@
+#pragma once
+// The physics world's near callback: Bullet's own (btCollisionDispatcher::defaultNearCallback),
+// except that a pair whose shapes cannot touch in this step is not handed to its contact
+// routine at all. Most pairs Bullet hands over are such: the broadphase keeps a pair while the
+// fat tree leaves overlap (10 cm round each object), and a bot walks past dozens of others,
+// walls and pillows lying about; each of them cost a full GJK distance query that found nothing.
+//
+// A pair is left out only when all of this holds (see CannotTouch):
+// - the dispatch is the discrete one (the continuous one computes times of impact instead);
+// - both shapes are convex and neither is a compound (a compound's routine frees and creates
+//   its children's routines as they meet, which is state);
+// - the pair's routine exists and holds at least one contact cache of its own, and every one of
+//   them is empty (a first call creates the cache, so it always runs; a cache with points
+//   always runs, since those points must be refreshed, kept or dropped);
+// - the two shapes' world boxes, computed now from the poses the routine would read, are apart
+//   along some axis by more than every cache's contact breaking threshold, with a millimetre
+//   to spare for rounding.
+// Why the routine would then change nothing: every contact routine Bullet picks for two convex
+// non-compound shapes (convex-convex GJK with its capsule and sphere special cases, sphere-sphere,
+// box-box, sphere-box) adds a point only where its distance between the shapes is below the
+// cache's breaking threshold (btManifoldResult::addContactPoint drops any deeper one; the
+// box-box clipper and the sphere routines report overlap only). Each of those distances is
+// measured between points of the two shapes (margins included), so it is never below the true
+// distance, and the true distance is never below the gap between boxes that hold the shapes.
+// With no point added, the routine's last step, refreshing the cache, returns at once on an
+// empty cache. The GJK solver, its simplex and its separating axis are local to each call, so
+// nothing carries over to the next step; the caches stay where they are, in the dispatcher's
+// order. The only thing that no longer happens is Bullet's count of GJK queries, a statistic.
+#include <BulletCollision/BroadphaseCollision/btBroadphaseProxy.h>
+#include <BulletCollision/BroadphaseCollision/btCollisionAlgorithm.h>
+
+class btCollisionDispatcher;
+struct btDispatcherInfo;
+class btCollisionObject;
+
+namespace pb {
+
+class NarrowPhase final {
+public:
+    // The near callback to give the dispatcher (btCollisionDispatcher::setNearCallback).
+    static void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info);
+
+    // Whether the pair's contact routine may be skipped: run now, it would add no point and
+    // change nothing (the conditions above).
+    static bool CannotTouch(const btBroadphasePair& pair, const btDispatcherInfo& info);
+
+    // The largest distance along a world axis between the boxes that hold the two objects'
+    // shapes at their current poses; zero or less when the boxes overlap.
+    static float BoxGap(const btCollisionObject& a, const btCollisionObject& b);
+
+    // Kept for rounding between the box gap and a breaking threshold.
+    static constexpr float kSlack = 1e-3f;
+
+private:
+    static btManifoldArray scratch_;  // the pair's contact caches (reused: no allocation per pair)
+};
+
+}  // namespace pb

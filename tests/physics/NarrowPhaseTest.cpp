@@ -1,0 +1,255 @@
+// The narrow phase's near callback leaves out only pairs whose contact routine would change
+// nothing: two worlds, one with Bullet's own callback and one with ours, move the same shapes
+// along the same paths, and after every step their contact caches hold the same points, bit for
+// bit, in the same order. The paths cover pairs that come together from apart (slowly, and in a
+// single step), rest in contact, slide and part again; the shapes cover the routines Bullet
+// picks for convex pairs (capsules, spheres, boxes, a convex hull), a compound, and large shapes
+// whose breaking threshold is wider than the gap between them.
+#include "platform/physics/NarrowPhase.h"
+
+#include <btBulletCollisionCommon.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace pb::test {
+namespace {
+
+using ShapeMaker = std::function<std::unique_ptr<btCollisionShape>(std::vector<std::unique_ptr<btCollisionShape>>&)>;
+
+ShapeMaker Sphere(float r) {
+    return [r](auto&) { return std::make_unique<btSphereShape>(r); };
+}
+ShapeMaker Box(btVector3 half) {
+    return [half](auto&) { return std::make_unique<btBoxShape>(half); };
+}
+ShapeMaker Capsule(float r, float h) {
+    return [r, h](auto&) { return std::make_unique<btCapsuleShape>(r, h); };
+}
+ShapeMaker Hull() {
+    return [](auto&) {
+        auto hull = std::make_unique<btConvexHullShape>();
+        const btVector3 pts[] = {{0.4f, 0, 0}, {-0.3f, 0.2f, 0}, {0, -0.3f, 0.3f}, {0, 0.1f, -0.4f}, {0.1f, 0.4f, 0.2f}};
+        for (const auto& p : pts) hull->addPoint(p, false);
+        hull->recalcLocalAabb();
+        return hull;
+    };
+}
+// A box and a ball side by side under one compound, `spread` either side of its origin along x.
+ShapeMaker Compound(float spread = 0.4f) {
+    return [spread](std::vector<std::unique_ptr<btCollisionShape>>& children) {
+        auto c = std::make_unique<btCompoundShape>();
+        children.push_back(std::make_unique<btBoxShape>(btVector3(0.3f, 0.3f, 0.3f)));
+        c->addChildShape(btTransform(btQuaternion::getIdentity(), btVector3(-spread, 0, 0)), children.back().get());
+        children.push_back(std::make_unique<btSphereShape>(0.25f));
+        c->addChildShape(btTransform(btQuaternion::getIdentity(), btVector3(spread, 0, 0)), children.back().get());
+        return c;
+    };
+}
+
+btTransform At(float x, float y, float z, btQuaternion q = btQuaternion::getIdentity()) {
+    return btTransform(q, btVector3(x, y, z));
+}
+
+struct Case {
+    const char* name;
+    ShapeMaker a, b;
+    std::function<btTransform(int)> poseA;  // by step; b stays where poseB puts it
+    btTransform poseB;
+    bool expectSkips;              // the path spends steps apart: the callback must leave some out
+    // Bullet keeps points while the boxes are apart by more than 2 cm: a shape that passed
+    // through the other keeps its deep points along the old normal, and large shapes have wide
+    // breaking thresholds.
+    bool expectPointsWhileApart;
+};
+
+// One collision world with its own dispatcher and broadphase.
+struct World {
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btCollisionWorld world{&dispatcher, &broadphase, &config};
+    std::vector<std::unique_ptr<btCollisionShape>> shapes;
+    btCollisionObject objects[2];
+
+    World(const Case& c, btNearCallback callback) {
+        dispatcher.setNearCallback(callback);
+        shapes.push_back(c.a(shapes));
+        objects[0].setCollisionShape(shapes.back().get());
+        shapes.push_back(c.b(shapes));
+        objects[1].setCollisionShape(shapes.back().get());
+        objects[0].setWorldTransform(c.poseA(0));
+        objects[1].setWorldTransform(c.poseB);
+        for (int i = 0; i < 2; ++i) {
+            objects[i].setUserIndex(i);
+            world.addCollisionObject(&objects[i]);
+        }
+    }
+    ~World() {
+        for (auto& o : objects) world.removeCollisionObject(&o);
+    }
+    void Step(const Case& c, int step) {
+        objects[0].setWorldTransform(c.poseA(step));
+        world.performDiscreteCollisionDetection();
+    }
+    int Points() {
+        int n = 0;
+        for (int i = 0; i < dispatcher.getNumManifolds(); ++i) n += dispatcher.getManifoldByIndexInternal(i)->getNumContacts();
+        return n;
+    }
+};
+
+bool SameBits(const btVector3& x, const btVector3& y) { return std::memcmp(x.m_floats, y.m_floats, 3 * sizeof(btScalar)) == 0; }
+
+// Every cache, in order, with every point's distance, positions, normal, age and indices.
+void ExpectSameCaches(World& ref, World& ours, const char* name, int step) {
+    SCOPED_TRACE(testing::Message() << name << ", step " << step);
+    ASSERT_EQ(ref.dispatcher.getNumManifolds(), ours.dispatcher.getNumManifolds());
+    for (int i = 0; i < ref.dispatcher.getNumManifolds(); ++i) {
+        const btPersistentManifold* m0 = ref.dispatcher.getManifoldByIndexInternal(i);
+        const btPersistentManifold* m1 = ours.dispatcher.getManifoldByIndexInternal(i);
+        EXPECT_EQ(m0->getBody0()->getUserIndex(), m1->getBody0()->getUserIndex());
+        ASSERT_EQ(m0->getNumContacts(), m1->getNumContacts());
+        for (int j = 0; j < m0->getNumContacts(); ++j) {
+            const btManifoldPoint& p0 = m0->getContactPoint(j);
+            const btManifoldPoint& p1 = m1->getContactPoint(j);
+            EXPECT_EQ(std::memcmp(&p0.m_distance1, &p1.m_distance1, sizeof(btScalar)), 0) << p0.m_distance1 << " vs " << p1.m_distance1;
+            EXPECT_TRUE(SameBits(p0.m_positionWorldOnA, p1.m_positionWorldOnA));
+            EXPECT_TRUE(SameBits(p0.m_positionWorldOnB, p1.m_positionWorldOnB));
+            EXPECT_TRUE(SameBits(p0.m_normalWorldOnB, p1.m_normalWorldOnB));
+            EXPECT_TRUE(SameBits(p0.m_localPointA, p1.m_localPointA));
+            EXPECT_EQ(p0.m_lifeTime, p1.m_lifeTime);
+            EXPECT_EQ(p0.m_index0, p1.m_index0);
+            EXPECT_EQ(p0.m_index1, p1.m_index1);
+        }
+    }
+}
+
+// Counts, in the reference world, the calls the gate would leave out (and still runs them).
+int gWouldSkip = 0;
+void CountingCallback(btBroadphasePair& pair, btCollisionDispatcher& d, const btDispatcherInfo& info) {
+    if (NarrowPhase::CannotTouch(pair, info)) ++gWouldSkip;
+    btCollisionDispatcher::defaultNearCallback(pair, d, info);
+}
+
+constexpr int kSteps = 80;
+
+// Down from above onto b, resting (a little inside, as a body at rest sits) from step 40, away
+// again after step 60. `top` is where a first touches.
+std::function<btTransform(int)> DropAndLift(float x, float top, btQuaternion q = btQuaternion::getIdentity()) {
+    return [=](int s) {
+        float y = s < 40 ? top + 0.6f - 0.6f * s / 40.0f : s < 60 ? top - 0.004f : top + 0.05f * (s - 59);
+        return At(x, y, 0, q);
+    };
+}
+// Slides along x through b's place and out the other side.
+std::function<btTransform(int)> Pass(float y, float from, float speed, btQuaternion q = btQuaternion::getIdentity()) {
+    return [=](int s) { return At(from + speed * s, y, 0, q); };
+}
+
+TEST(NarrowPhaseTest, SkippedPairsLeaveEveryContactCacheAsBulletsOwnCallback) {
+    const btQuaternion tilt(btVector3(0.3f, 1, 0.2f).normalized(), 0.7f);
+    const std::vector<Case> cases = {
+        {"ball dropped onto a floor box, resting, lifted", Sphere(0.125f), Box({5, 0.5f, 5}), DropAndLift(0, 0.125f),
+         At(0, -0.5f, 0), true, false},
+        {"capsule dropped onto a capsule", Capsule(0.3f, 1.0f), Capsule(0.3f, 1.0f), DropAndLift(0.1f, 1.6f),
+         At(0, 0, 0), true, false},
+        {"capsule passing a ball", Capsule(0.3f, 1.0f), Sphere(0.5f), Pass(0.2f, -3, 0.08f), At(0, 0, 0), true, true},
+        {"ball passing a ball", Sphere(0.3f), Sphere(0.5f), Pass(0.1f, -3, 0.08f), At(0, 0, 0), true, false},
+        {"tilted box passing a box", Box({0.4f, 0.3f, 0.2f}), Box({0.5f, 0.5f, 0.5f}), Pass(0.3f, -3, 0.07f, tilt),
+         At(0, 0, 0), true, true},
+        {"hull passing a capsule", Hull(), Capsule(0.2f, 0.8f), Pass(0.1f, -3, 0.07f, tilt), At(0, 0, 0), true, false},
+        {"compound passing a box (never left out)", Compound(), Box({0.5f, 0.5f, 0.5f}), Pass(0.2f, -3, 0.07f),
+         At(0, 0, 0), false, false},
+        // The compound's ball at the box's corner (their boxes overlap, the shapes do not: its
+        // routine and its empty cache exist), then 20 cm away, where Bullet frees that routine.
+        {"compound's ball at a box's corner and away (never left out)", Compound(0.9f), Box({0.5f, 0.5f, 0.5f}),
+         [](int s) {
+             // Turned a quarter about y: the ball child 0.9 below the origin along z, the box child above.
+             const btVector3 ball = btVector3(0.73f, 0.73f, 0) + btVector3(1, 1, 0).normalized() * (s % 2 ? 0.2f : 0.0f);
+             return btTransform(btQuaternion(btVector3(0, 1, 0), SIMD_HALF_PI), ball + btVector3(0, 0, 0.9f));
+         },
+         At(0, 0, 0), false, false},
+        // 5 cm apart (the trees' fat leaves keep the pair), then well inside for a step, and so on.
+        {"ball jumping into a box in one step", Sphere(0.25f), Box({0.5f, 0.5f, 0.5f}),
+         [](int s) { return At(s % 10 == 9 ? -0.6f : -0.8f, 0, 0); }, At(0, 0, 0), true, false},
+        // Large shapes: the breaking threshold (0.02 of the smaller shape's reach, 10.4 cm here)
+        // is wider than a 3 or 7 cm gap, and Bullet makes and keeps points across it; at 11 cm
+        // it drops them, and at 11.5 cm the empty cache is left alone.
+        {"large ball hovering over a large box", Sphere(3.0f), Box({10, 1, 10}),
+         [](int s) {
+             const float gaps[] = {0.03f, 0.07f, 0.11f, 0.115f};
+             return At(0, 1 + 3 + gaps[s % 4], 0);
+         },
+         At(0, 0, 0), true, true},
+    };
+    for (const Case& c : cases) {
+        World ref(c, &CountingCallback);
+        World ours(c, &NarrowPhase::NearCallback);
+        gWouldSkip = 0;
+        bool pointsWhileApart = false;
+        for (int s = 0; s < kSteps; ++s) {
+            ref.Step(c, s);
+            ours.Step(c, s);
+            ExpectSameCaches(ref, ours, c.name, s);
+            if (ref.Points() > 0 &&
+                NarrowPhase::BoxGap(ref.objects[0], ref.objects[1]) > gContactBreakingThreshold + NarrowPhase::kSlack)
+                pointsWhileApart = true;
+        }
+        EXPECT_EQ(gWouldSkip > 0, c.expectSkips) << c.name;
+        EXPECT_EQ(pointsWhileApart, c.expectPointsWhileApart) << c.name;
+    }
+}
+
+// The gate never leaves out a pair whose routine has not run yet, one with points, a compound,
+// or one whose boxes are apart by less than the breaking threshold.
+TEST(NarrowPhaseTest, CannotTouchOnlyForConvexPairsApartWithEmptyCaches) {
+    const Case apart{"apart", Sphere(0.2f), Box({0.5f, 0.5f, 0.5f}), [](int) { return At(0.8f, 0, 0); }, At(0, 0, 0),
+                     true, false};
+    // First with a callback that does nothing: the pair exists, its routine does not.
+    World w(apart, [](btBroadphasePair&, btCollisionDispatcher&, const btDispatcherInfo&) {});
+    btBroadphasePairArray& pairs = w.world.getPairCache()->getOverlappingPairArray();
+    const btDispatcherInfo& info = w.world.getDispatchInfo();
+    w.objects[0].setWorldTransform(At(0.8f, 0, 0));
+    w.world.performDiscreteCollisionDetection();
+    ASSERT_EQ(pairs.size(), 1);
+    EXPECT_FALSE(NarrowPhase::CannotTouch(pairs[0], info)) << "no routine yet";
+    w.dispatcher.setNearCallback(&btCollisionDispatcher::defaultNearCallback);
+    w.world.performDiscreteCollisionDetection();  // the routine and its empty cache exist now
+    ASSERT_EQ(w.Points(), 0);
+    ASSERT_EQ(w.dispatcher.getNumManifolds(), 1);
+    const float threshold = w.dispatcher.getManifoldByIndexInternal(0)->getContactBreakingThreshold();
+    w.objects[0].setWorldTransform(At(0.5f + 0.2f + threshold + NarrowPhase::kSlack + 0.002f, 0, 0));
+    EXPECT_TRUE(NarrowPhase::CannotTouch(pairs[0], info)) << "apart by more than the threshold";
+    w.objects[0].setWorldTransform(At(0.5f + 0.2f + threshold * 0.5f, 0, 0));
+    EXPECT_FALSE(NarrowPhase::CannotTouch(pairs[0], info)) << "apart by less than the threshold";
+    w.objects[0].setWorldTransform(At(0.65f, 0, 0));
+    w.world.performDiscreteCollisionDetection();
+    ASSERT_GT(w.Points(), 0);
+    w.objects[0].setWorldTransform(At(1.5f, 0, 0));
+    EXPECT_FALSE(NarrowPhase::CannotTouch(pairs[0], info)) << "points to refresh";
+    btDispatcherInfo continuous = info;
+    continuous.m_dispatchFunc = btDispatcherInfo::DISPATCH_CONTINUOUS;
+    w.objects[0].setWorldTransform(At(0.8f, 0, 0));
+    w.world.performDiscreteCollisionDetection();
+    ASSERT_EQ(pairs.size(), 1);
+    ASSERT_EQ(w.Points(), 0);
+    EXPECT_TRUE(NarrowPhase::CannotTouch(pairs[0], info));
+    EXPECT_FALSE(NarrowPhase::CannotTouch(pairs[0], continuous)) << "times of impact";
+
+    const Case compound{"compound", Compound(), Box({0.5f, 0.5f, 0.5f}), [](int) { return At(1.3f, 0, 0); },
+                        At(0, 0, 0), true, false};
+    World wc(compound, &btCollisionDispatcher::defaultNearCallback);
+    wc.world.performDiscreteCollisionDetection();
+    wc.world.performDiscreteCollisionDetection();  // 10 cm from the box: the cache is empty
+    ASSERT_EQ(wc.Points(), 0);
+    btBroadphasePairArray& cp = wc.world.getPairCache()->getOverlappingPairArray();
+    ASSERT_EQ(cp.size(), 1);
+    EXPECT_FALSE(NarrowPhase::CannotTouch(cp[0], wc.world.getDispatchInfo())) << "compound";
+}
+
+}  // namespace
+}  // namespace pb::test
