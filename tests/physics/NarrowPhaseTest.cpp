@@ -1,16 +1,24 @@
-// The narrow phase's near callback leaves out only pairs whose contact routine would change
+// The narrow phase's set-up. Its near callback leaves out only pairs whose contact routine would change
 // nothing: two worlds, one with Bullet's own callback and one with ours, move the same shapes
 // along the same paths, and after every step their contact caches hold the same points, bit for
 // bit, in the same order. The paths cover pairs that come together from apart (slowly, and in a
 // single step), rest in contact, slide and part again; the shapes cover the routines Bullet
 // picks for convex pairs (capsules, spheres, boxes, a convex hull), a compound, and large shapes
 // whose breaking threshold is wider than the gap between them.
+// Its sphere-box routine reports, in either order of the pair, the contact Bullet's general
+// convex routine reports, to rounding; and a small ball (a coin-burst piece) thrown into a walled
+// floor lands, rolls, comes to rest at its radius and stays inside.
 #include "platform/physics/NarrowPhase.h"
 
+#include "PhysicsScene.h"
+
+#include <BulletCollision/CollisionDispatch/btSphereBoxCollisionAlgorithm.h>
 #include <btBulletCollisionCommon.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <typeinfo>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -249,6 +257,133 @@ TEST(NarrowPhaseTest, CannotTouchOnlyForConvexPairsApartWithEmptyCaches) {
     btBroadphasePairArray& cp = wc.world.getPairCache()->getOverlappingPairArray();
     ASSERT_EQ(cp.size(), 1);
     EXPECT_FALSE(NarrowPhase::CannotTouch(cp[0], wc.world.getDispatchInfo())) << "compound";
+}
+
+// The contact of a ball against a box as one fresh step reports it, in the box's terms: the
+// distance, the normal from the box towards the ball, the point on the box.
+struct BallBoxContact {
+    int points = 0;
+    float distance = 0;
+    btVector3 normal{0, 0, 0}, onBox{0, 0, 0};
+    const std::type_info* routine = nullptr;
+};
+
+BallBoxContact Touch(bool configured, bool boxFirst, float radius, const btTransform& ball, const btVector3& half,
+                     const btTransform& box) {
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher(&config);
+    if (configured) NarrowPhase::Configure(dispatcher);
+    btDbvtBroadphase broadphase;
+    btCollisionWorld world(&dispatcher, &broadphase, &config);
+    btSphereShape sphereShape(radius);
+    btBoxShape boxShape(half);
+    btCollisionObject sphereObj, boxObj;
+    sphereObj.setCollisionShape(&sphereShape);
+    sphereObj.setWorldTransform(ball);
+    boxObj.setCollisionShape(&boxShape);
+    boxObj.setWorldTransform(box);
+    btCollisionObject* order[2] = {boxFirst ? &boxObj : &sphereObj, boxFirst ? &sphereObj : &boxObj};
+    for (auto* o : order) world.addCollisionObject(o);
+    world.performDiscreteCollisionDetection();
+    BallBoxContact c;
+    btBroadphasePairArray& pairs = world.getPairCache()->getOverlappingPairArray();
+    if (pairs.size() == 1 && pairs[0].m_algorithm) c.routine = &typeid(*pairs[0].m_algorithm);
+    for (int i = 0; i < dispatcher.getNumManifolds(); ++i) {
+        const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+        c.points += m->getNumContacts();
+        if (m->getNumContacts() == 0) continue;
+        const btManifoldPoint& p = m->getContactPoint(0);
+        const bool ballIsA = m->getBody0() == &sphereObj;
+        c.distance = p.getDistance();
+        c.normal = ballIsA ? p.m_normalWorldOnB : -p.m_normalWorldOnB;
+        c.onBox = ballIsA ? p.m_positionWorldOnB : p.m_positionWorldOnA;
+    }
+    for (auto* o : order) world.removeCollisionObject(o);
+    return c;
+}
+
+TEST(NarrowPhaseTest, SphereBoxRoutineReportsTheGeneralRoutinesContact) {
+    const btQuaternion turned(btVector3(1, 2, 0.5f).normalized(), 0.6f);
+    const btVector3 half(0.5f, 0.3f, 0.4f);
+    struct Pose {
+        const char* name;
+        float radius;
+        btVector3 ball;        // in the box's frame
+        btQuaternion boxTurn;
+        bool touches;          // within the breaking threshold
+    };
+    const std::vector<Pose> poses = {
+        {"resting on the top face", 0.125f, {0.1f, 0.3f + 0.125f - 0.002f, 0.05f}, btQuaternion::getIdentity(), true},
+        {"sunk into the top face", 0.125f, {-0.2f, 0.3f + 0.125f - 0.03f, 0.1f}, btQuaternion::getIdentity(), true},
+        {"grazing, 1 mm above", 0.125f, {0.0f, 0.3f + 0.125f + 0.001f, 0.0f}, btQuaternion::getIdentity(), true},
+        {"just apart, 3 cm above", 0.125f, {0.0f, 0.3f + 0.125f + 0.03f, 0.0f}, btQuaternion::getIdentity(), false},
+        {"against an edge", 0.125f, {0.5f + 0.08f, 0.3f + 0.08f, 0.0f}, btQuaternion::getIdentity(), true},
+        {"against a corner", 0.2f, {0.5f + 0.1f, 0.3f + 0.1f, 0.4f + 0.1f}, btQuaternion::getIdentity(), true},
+        {"on a face of a turned box", 0.125f, {0.1f, 0.0f, 0.4f + 0.12f}, turned, true},
+        {"centre inside the box, near a side face", 0.125f, {0.45f, 0.0f, 0.0f}, btQuaternion::getIdentity(), true},
+        {"centre inside a turned box", 0.2f, {0.0f, 0.22f, 0.1f}, turned, true},
+    };
+    const btVector3 boxAt(1.0f, 2.0f, -0.5f);
+    for (const Pose& p : poses) {
+        for (bool boxFirst : {false, true}) {
+            SCOPED_TRACE(testing::Message() << p.name << (boxFirst ? ", box first" : ", ball first"));
+            const btTransform box(p.boxTurn, boxAt);
+            const btTransform ball(btQuaternion::getIdentity(), box * p.ball);
+            const BallBoxContact general = Touch(false, boxFirst, p.radius, ball, half, box);
+            const BallBoxContact ours = Touch(true, boxFirst, p.radius, ball, half, box);
+            ASSERT_TRUE(ours.routine);
+            EXPECT_TRUE(*ours.routine == typeid(btSphereBoxCollisionAlgorithm));
+            EXPECT_TRUE(*general.routine != typeid(btSphereBoxCollisionAlgorithm));
+            EXPECT_EQ(general.points, p.touches ? 1 : 0);
+            ASSERT_EQ(ours.points, general.points);
+            if (!general.points) continue;
+            EXPECT_NEAR(ours.distance, general.distance, 2e-4f);
+            EXPECT_GT(ours.normal.dot(general.normal), 0.9999f) << "normal";
+            EXPECT_LT((ours.onBox - general.onBox).length(), 1e-3f) << "point on the box";
+        }
+    }
+}
+
+class CoinRollTest : public PhysicsTest {};
+
+// A coin-burst piece (a ball of 12.5 cm) thrown sideways into a walled floor: it falls, lands,
+// bounces off the walls and rolls on the floor at its radius (turning as fast as it rolls),
+// never through a wall; the floor is made before it and the walls after (both orders of pair).
+TEST_F(CoinRollTest, SmallBallLandsAndRollsOnTheFloorInsideTheWalls) {
+    Floor(5.0f);
+    const float inner = 1.5f;  // the walls' inner faces
+    Box("WallE", {inner + 0.25f, 0.5f, 0}, {0.5f, 1, 4});
+    Box("WallW", {-inner - 0.25f, 0.5f, 0}, {0.5f, 1, 4});
+    const float r = 0.125f;
+    GameObject& coin = Ball("Coin", {0, 1.0f, 0}, r);
+    Box("WallN", {0, 0.5f, inner + 0.25f}, {4, 1, 0.5f});
+    Box("WallS", {0, 0.5f, -inner - 0.25f}, {4, 1, 0.5f});
+    Rigidbody& rb = Body(coin, false, true, 0.05f);
+    rb.SetVelocity({4.0f, 1.0f, 2.5f});
+    float lowest = 10, widest = 0;
+    for (int s = 0; s < 300; ++s) {
+        Steps(1);
+        const Vector3 p = coin.transform().position();
+        lowest = std::min(lowest, p.y);
+        widest = std::max({widest, std::fabs(p.x), std::fabs(p.z)});
+    }
+    EXPECT_GT(lowest, r - 0.01f) << "sank into the floor";
+    EXPECT_LT(widest, inner) << "went through a wall's face";
+    // The last 100 steps: on the floor, inside, rolling.
+    int rolling = 0;
+    for (int s = 0; s < 100; ++s) {
+        Steps(1);
+        const Vector3 p = coin.transform().position();
+        EXPECT_NEAR(p.y, r, 0.003f) << "height on the floor, step " << s;
+        EXPECT_LT(std::max(std::fabs(p.x), std::fabs(p.z)), inner - r + 0.003f) << "inside the walls, step " << s;
+        const Vector3 v = rb.velocity();
+        const float speed = Vector3{v.x, 0, v.z}.magnitude();
+        // Rolling without slipping: the contact point stands still, v = r (w x up).
+        const Vector3 w = rb.angularVelocity();
+        const Vector3 slip{v.x + r * w.z, 0, v.z - r * w.x};
+        if (speed > 0.05f && slip.magnitude() < 0.1f * speed) ++rolling;
+    }
+    EXPECT_GT(rolling, 80) << "rolling without slipping";
 }
 
 }  // namespace

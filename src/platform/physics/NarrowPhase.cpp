@@ -2,6 +2,7 @@
 
 #include <BulletCollision/CollisionDispatch/btCollisionDispatcher.h>
 #include <BulletCollision/CollisionDispatch/btCollisionObject.h>
+#include <BulletCollision/CollisionDispatch/btSphereBoxCollisionAlgorithm.h>
 #include <BulletCollision/CollisionShapes/btCollisionShape.h>
 #include <BulletCollision/NarrowPhaseCollision/btPersistentManifold.h>
 
@@ -10,6 +11,16 @@
 namespace pb {
 
 btManifoldArray NarrowPhase::scratch_;
+
+void NarrowPhase::Configure(btCollisionDispatcher& dispatcher) {
+    dispatcher.setNearCallback(&NarrowPhase::NearCallback);
+    // Stateless factories, shared by every dispatcher (they outlive them all).
+    static btSphereBoxCollisionAlgorithm::CreateFunc sphereBox;
+    static btSphereBoxCollisionAlgorithm::CreateFunc boxSphere;
+    boxSphere.m_swapped = true;
+    dispatcher.registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &sphereBox);
+    dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE, &boxSphere);
+}
 
 float NarrowPhase::BoxGap(const btCollisionObject& a, const btCollisionObject& b) {
     btVector3 minA, maxA, minB, maxB;

@@ -37,6 +37,15 @@ namespace pb {
 
 class NarrowPhase final {
 public:
+    // Sets the dispatcher up: this near callback, and Bullet's sphere-box routine for a sphere
+    // against a box in either order. Bullet's default set-up sends those pairs through the
+    // general convex routine (GJK, about 5,000 cycles a call), though the sphere-box routine is
+    // in the library: the closest point of the box to the sphere's centre, a few comparisons.
+    // Both see the same shapes (the box with its rounded margin, the sphere as its radius) and
+    // report the same contact to rounding; coin-burst pieces rolling on the floor are most
+    // of such pairs.
+    static void Configure(btCollisionDispatcher& dispatcher);
+
     // The near callback to give the dispatcher (btCollisionDispatcher::setNearCallback).
     static void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info);
 

@@ -295,7 +295,7 @@ struct PhysicsWorld::Impl {
 
     Impl() {
         world.getPairCache()->setOverlapFilterCallback(&filter);
-        dispatcher.setNearCallback(&NarrowPhase::NearCallback);  // pairs that cannot touch skip their contact routine
+        NarrowPhase::Configure(dispatcher);  // pairs that cannot touch skip their routine; sphere-box routine
         world.setForceUpdateAllAabbs(false);
         world.getSolverInfo().m_numIterations = 6;  // enough for piles of light pillows
         const ProjectSettings& p = Assets::Project();
