@@ -169,6 +169,15 @@ TEST(NarrowPhaseTest, SkippedPairsLeaveEveryContactCacheAsBulletsOwnCallback) {
         {"ball passing a ball", Sphere(0.3f), Sphere(0.5f), Pass(0.1f, -3, 0.08f), At(0, 0, 0), true, false},
         {"tilted box passing a box", Box({0.4f, 0.3f, 0.2f}), Box({0.5f, 0.5f, 0.5f}), Pass(0.3f, -3, 0.07f, tilt),
          At(0, 0, 0), true, true},
+        // A pillow lying askew beside a standing capsule: their world boxes overlap, but in the
+        // box's own frame the box holding the capsule is 7.6 cm off the box's face, except every
+        // tenth step, when the capsule leans on it.
+        {"capsule beside a turned box", Capsule(0.3f, 1.0f), Box({0.4f, 0.1f, 0.25f}),
+         [](int s) {
+             const btTransform box(btQuaternion(btVector3(0, 1, 0), SIMD_PI / 5), btVector3(0.5f, 0, -0.3f));
+             return btTransform(btQuaternion::getIdentity(), box * btVector3(s % 10 == 9 ? 0.69f : 0.9f, 0.3f, 0));
+         },
+         btTransform(btQuaternion(btVector3(0, 1, 0), SIMD_PI / 5), btVector3(0.5f, 0, -0.3f)), true, false},
         {"hull passing a capsule", Hull(), Capsule(0.2f, 0.8f), Pass(0.1f, -3, 0.07f, tilt), At(0, 0, 0), true, false},
         {"compound passing a box (never left out)", Compound(), Box({0.5f, 0.5f, 0.5f}), Pass(0.2f, -3, 0.07f),
          At(0, 0, 0), false, false},

@@ -22,13 +22,38 @@ void NarrowPhase::Configure(btCollisionDispatcher& dispatcher) {
     dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE, &boxSphere);
 }
 
+namespace {
+// Largest distance along an axis between two boxes; zero or less when they overlap.
+float Gap(const btVector3& minA, const btVector3& maxA, const btVector3& minB, const btVector3& maxB) {
+    const btVector3 apart0 = minB - maxA;  // B beyond A
+    const btVector3 apart1 = minA - maxB;  // A beyond B
+    return std::max({apart0.x(), apart0.y(), apart0.z(), apart1.x(), apart1.y(), apart1.z()});
+}
+
+// The gap in `a`'s own frame: a's box there (tight for a box shape) against the box holding b
+// as seen from a.
+float GapInFrameOf(const btCollisionObject& a, const btCollisionObject& b) {
+    btVector3 minA, maxA, minB, maxB;
+    a.getCollisionShape()->getAabb(btTransform::getIdentity(), minA, maxA);
+    b.getCollisionShape()->getAabb(a.getWorldTransform().inverseTimes(b.getWorldTransform()), minB, maxB);
+    return Gap(minA, maxA, minB, maxB);
+}
+}  // namespace
+
 float NarrowPhase::BoxGap(const btCollisionObject& a, const btCollisionObject& b) {
     btVector3 minA, maxA, minB, maxB;
     a.getCollisionShape()->getAabb(a.getWorldTransform(), minA, maxA);
     b.getCollisionShape()->getAabb(b.getWorldTransform(), minB, maxB);
-    const btVector3 apart0 = minB - maxA;  // B beyond A
-    const btVector3 apart1 = minA - maxB;  // A beyond B
-    return std::max({apart0.x(), apart0.y(), apart0.z(), apart1.x(), apart1.y(), apart1.z()});
+    return Gap(minA, maxA, minB, maxB);
+}
+
+float NarrowPhase::Separation(const btCollisionObject& a, const btCollisionObject& b, float enough) {
+    float gap = BoxGap(a, b);
+    if (gap > enough) return gap;
+    // A turned box's world box is much larger than the box; in its own frame it is exact.
+    gap = std::max(gap, GapInFrameOf(a, b));
+    if (gap > enough) return gap;
+    return std::max(gap, GapInFrameOf(b, a));
 }
 
 bool NarrowPhase::CannotTouch(const btBroadphasePair& pair, const btDispatcherInfo& info) {
@@ -46,7 +71,8 @@ bool NarrowPhase::CannotTouch(const btBroadphasePair& pair, const btDispatcherIn
         if (m->getNumContacts() != 0) return false;
         threshold = std::max(threshold, m->getContactBreakingThreshold());
     }
-    return BoxGap(*o0, *o1) > threshold + kSlack;
+    const float enough = threshold + kSlack;
+    return Separation(*o0, *o1, enough) > enough;
 }
 
 void NarrowPhase::NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {

@@ -12,16 +12,18 @@
 // - the pair's routine exists and holds at least one contact cache of its own, and every one of
 //   them is empty (a first call creates the cache, so it always runs; a cache with points
 //   always runs, since those points must be refreshed, kept or dropped);
-// - the two shapes' world boxes, computed now from the poses the routine would read, are apart
+// - boxes holding the two shapes, computed now from the poses the routine would read, are apart
 //   along some axis by more than every cache's contact breaking threshold, with a millimetre
-//   to spare for rounding.
+//   to spare for rounding: world boxes first, then, for a turned shape (a pillow lying askew
+//   beside a bot), boxes in either object's own frame (see Separation).
 // Why the routine would then change nothing: every contact routine Bullet picks for two convex
 // non-compound shapes (convex-convex GJK with its capsule and sphere special cases, sphere-sphere,
 // box-box, sphere-box) adds a point only where its distance between the shapes is below the
 // cache's breaking threshold (btManifoldResult::addContactPoint drops any deeper one; the
 // box-box clipper and the sphere routines report overlap only). Each of those distances is
 // measured between points of the two shapes (margins included), so it is never below the true
-// distance, and the true distance is never below the gap between boxes that hold the shapes.
+// distance, and the true distance is never below the gap between boxes that hold the shapes in
+// any one rigid frame.
 // With no point added, the routine's last step, refreshing the cache, returns at once on an
 // empty cache. The GJK solver, its simplex and its separating axis are local to each call, so
 // nothing carries over to the next step; the caches stay where they are, in the dispatcher's
@@ -56,6 +58,12 @@ public:
     // The largest distance along a world axis between the boxes that hold the two objects'
     // shapes at their current poses; zero or less when the boxes overlap.
     static float BoxGap(const btCollisionObject& a, const btCollisionObject& b);
+
+    // A lower bound on the distance between the two shapes: the box gap in world axes, then, until
+    // one exceeds `enough`, the gap in each object's own frame (its shape's own box there against
+    // the box holding the other as seen from it). Each is the gap between two boxes holding
+    // the shapes in one rigid frame, so none exceeds the true distance.
+    static float Separation(const btCollisionObject& a, const btCollisionObject& b, float enough);
 
     // Kept for rounding between the box gap and a breaking threshold.
     static constexpr float kSlack = 1e-3f;
