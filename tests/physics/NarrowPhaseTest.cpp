@@ -268,6 +268,108 @@ TEST(NarrowPhaseTest, CannotTouchOnlyForConvexPairsApartWithEmptyCaches) {
     EXPECT_FALSE(NarrowPhase::CannotTouch(cp[0], wc.world.getDispatchInfo())) << "compound";
 }
 
+// Whether the world counts the pair as touching a trigger: a point within the trigger slack.
+bool TriggerTouching(World& w) {
+    for (int i = 0; i < w.dispatcher.getNumManifolds(); ++i) {
+        const btPersistentManifold* m = w.dispatcher.getManifoldByIndexInternal(i);
+        for (int j = 0; j < m->getNumContacts(); ++j)
+            if (m->getContactPoint(j).getDistance() <= NarrowPhase::kTriggerSlack) return true;
+    }
+    return false;
+}
+
+int gTriggerSkips = 0;
+void CountingTriggerCallback(btBroadphasePair& pair, btCollisionDispatcher& d, const btDispatcherInfo& info) {
+    if (NarrowPhase::TriggerStaysInside(pair, info)) ++gTriggerSkips;
+    btCollisionDispatcher::defaultNearCallback(pair, d, info);
+}
+
+// Trigger pairs: the caches of a pair left alone while one centre is deep inside a box differ
+// from Bullet's (they keep older points), but the world's answer, touching or not, is the same
+// in every step: walking in, around inside and out, running in and out, grazing a face, just
+// apart, turned boxes, and a trigger ball inside a solid box. (Not a jump from deep inside to
+// outside in one step: then each cache answers from whatever old points it kept.)
+TEST(NarrowPhaseTest, TriggerContactsCountAsWithBulletsOwnCallback) {
+    const btQuaternion turned(btVector3(0.2f, 1, 0.1f).normalized(), 0.5f);
+    struct TriggerCase {
+        Case c;
+        int trigger;      // which object has no contact response
+        bool expectSkips;
+        bool touches = true;  // at some step
+    };
+    const std::vector<TriggerCase> cases = {
+        {{"capsule walking into a large trigger box, around inside and out", Capsule(0.3f, 1.2f), Box({2, 1.5f, 2}),
+          [](int s) { return At(-3.0f + 0.06f * s, 0.2f, 0.3f * std::sin(0.1f * s)); }, At(0, 0, 0), true, false},
+         1, true},
+        // In at 9 m/s, around inside, out again, back in along another face.
+        {{"ball running in and out of a trigger box", Sphere(0.2f), Box({1, 1, 1}),
+          [](int s) {
+              const float t = static_cast<float>(s % 40);
+              const float x = t < 10 ? -1.5f + 0.18f * t : t < 20 ? 0.3f * std::cos(0.3f * t) : 0.3f + 0.18f * (t - 20);
+              return At(x, 0.1f + (s >= 40 ? 0.3f : 0.0f), 0);
+          },
+          At(0, 0, 0), true, false},
+         1, true},
+        // Jumping in from 2 cm outside lands deep inside with no point yet: the routine runs.
+        // (Out again from the same spot, so both caches hold the same point then.)
+        {{"ball jumping into a trigger box and out", Sphere(0.2f), Box({1, 1, 1}),
+          [](int s) { return At(s % 10 < 5 ? 1.22f : 0.2f, 0.1f, 0); }, At(0, 0, 0), true, false},
+         1, true},
+        {{"capsule crossing a turned trigger box", Capsule(0.3f, 1.0f), Box({1.2f, 1, 0.8f}),
+          Pass(0.1f, -2.5f, 0.07f), btTransform(turned, btVector3(0, 0, 0)), true, false},
+         1, true},
+        {{"ball grazing a trigger box's face", Sphere(0.2f), Box({1, 1, 1}),
+          [](int s) {
+              const float off[] = {-0.0005f, 0.0005f, 0.0015f, 0.002f, 0.0f, -0.003f};
+              return At(-1.5f + 0.03f * s, 1 + 0.2f + off[s % 6], 0);
+          },
+          At(0, 0, 0), true, false},
+         1, false},
+        {{"ball just apart from a trigger box", Sphere(0.2f), Box({1, 1, 1}),
+          [](int s) { return At(0.01f * s, 1 + 0.2f + 0.002f, 0); }, At(0, 0, 0), true, false},
+         1, false, false},
+        {{"trigger ball carried through a solid box", Sphere(0.3f), Box({0.8f, 0.8f, 0.8f}), Pass(0, -2, 0.05f),
+          At(0, 0, 0), true, false},
+         0, true},
+    };
+    for (const TriggerCase& t : cases) {
+        World ref(t.c, &CountingTriggerCallback);
+        World ours(t.c, &NarrowPhase::NearCallback);
+        for (World* w : {&ref, &ours})
+            w->objects[t.trigger].setCollisionFlags(w->objects[t.trigger].getCollisionFlags() |
+                                                    btCollisionObject::CF_NO_CONTACT_RESPONSE);
+        gTriggerSkips = 0;
+        int touching = 0;
+        for (int s = 0; s < kSteps; ++s) {
+            ref.Step(t.c, s);
+            ours.Step(t.c, s);
+            EXPECT_EQ(TriggerTouching(ref), TriggerTouching(ours)) << t.c.name << ", step " << s;
+            touching += TriggerTouching(ref);
+        }
+        EXPECT_EQ(touching > 0, t.touches) << t.c.name;
+        EXPECT_EQ(gTriggerSkips > 0, t.expectSkips) << t.c.name;
+    }
+}
+
+// A solid pair (both with contact response) is never left alone for being deep inside.
+TEST(NarrowPhaseTest, TriggerStaysInsideOnlyForTriggerPairs) {
+    const Case inside{"inside", Sphere(0.2f), Box({1, 1, 1}), [](int) { return At(0.1f, 0, 0); }, At(0, 0, 0), true,
+                      false};
+    for (bool trigger : {false, true}) {
+        World w(inside, &btCollisionDispatcher::defaultNearCallback);
+        if (trigger) w.objects[1].setCollisionFlags(w.objects[1].getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
+        w.Step(inside, 0);
+        ASSERT_TRUE(TriggerTouching(w));
+        btBroadphasePairArray& pairs = w.world.getPairCache()->getOverlappingPairArray();
+        ASSERT_EQ(pairs.size(), 1);
+        EXPECT_EQ(NarrowPhase::TriggerStaysInside(pairs[0], w.world.getDispatchInfo()), trigger);
+        // A centre 5 mm from the core's face is not deep enough.
+        const float core = 1 - w.objects[1].getCollisionShape()->getMargin();
+        w.objects[0].setWorldTransform(At(core - 0.005f, 0, 0));
+        EXPECT_FALSE(NarrowPhase::TriggerStaysInside(pairs[0], w.world.getDispatchInfo()));
+    }
+}
+
 // The contact of a ball against a box as one fresh step reports it, in the box's terms: the
 // distance, the normal from the box towards the ball, the point on the box.
 struct BallBoxContact {

@@ -6,7 +6,10 @@
 #include <BulletCollision/CollisionShapes/btCollisionShape.h>
 #include <BulletCollision/NarrowPhaseCollision/btPersistentManifold.h>
 
+#include <BulletCollision/CollisionShapes/btBoxShape.h>
+
 #include <algorithm>
+#include <cmath>
 
 namespace pb {
 
@@ -75,8 +78,42 @@ bool NarrowPhase::CannotTouch(const btBroadphasePair& pair, const btDispatcherIn
     return Separation(*o0, *o1, enough) > enough;
 }
 
+namespace {
+// Shapes whose own origin lies inside them, wherever they are turned.
+bool CentredShape(int type) {
+    return type == BOX_SHAPE_PROXYTYPE || type == SPHERE_SHAPE_PROXYTYPE || type == CAPSULE_SHAPE_PROXYTYPE ||
+           type == CYLINDER_SHAPE_PROXYTYPE;
+}
+
+// Whether `other`'s origin lies inside `box`'s core (the box less its rounded margin) by more
+// than `depth` on every side.
+bool CentreDeepInBox(const btCollisionObject& box, const btCollisionObject& other, float depth) {
+    if (box.getCollisionShape()->getShapeType() != BOX_SHAPE_PROXYTYPE) return false;
+    if (!CentredShape(other.getCollisionShape()->getShapeType())) return false;
+    const auto* shape = static_cast<const btBoxShape*>(box.getCollisionShape());
+    const btVector3 local = box.getWorldTransform().invXform(other.getWorldTransform().getOrigin());
+    const btVector3 room = shape->getHalfExtentsWithoutMargin() - btVector3(depth, depth, depth);
+    return std::fabs(local.x()) < room.x() && std::fabs(local.y()) < room.y() && std::fabs(local.z()) < room.z();
+}
+}  // namespace
+
+bool NarrowPhase::TriggerStaysInside(const btBroadphasePair& pair, const btDispatcherInfo& info) {
+    if (!pair.m_algorithm || info.m_dispatchFunc != btDispatcherInfo::DISPATCH_DISCRETE) return false;
+    const auto* o0 = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+    const auto* o1 = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+    if (o0->hasContactResponse() && o1->hasContactResponse()) return false;  // not a trigger pair
+    if (!CentreDeepInBox(*o0, *o1, kDeep) && !CentreDeepInBox(*o1, *o0, kDeep)) return false;
+    scratch_.resize(0);
+    pair.m_algorithm->getAllContactManifolds(scratch_);
+    if (scratch_.size() != 1) return false;
+    const btPersistentManifold* m = scratch_[0];
+    for (int i = 0; i < m->getNumContacts(); ++i)
+        if (m->getContactPoint(i).getDistance() <= kTriggerSlack) return true;
+    return false;
+}
+
 void NarrowPhase::NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
-    if (CannotTouch(pair, info)) return;
+    if (CannotTouch(pair, info) || TriggerStaysInside(pair, info)) return;
     btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
 }
 

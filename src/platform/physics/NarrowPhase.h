@@ -65,8 +65,28 @@ public:
     // the shapes in one rigid frame, so none exceeds the true distance.
     static float Separation(const btCollisionObject& a, const btCollisionObject& b, float enough);
 
+    // A trigger pair (one side without contact response) whose contact, as the world reads it,
+    // stands and cannot end in this step: a point of its cache is within kTriggerSlack (the pair
+    // counted as touching after the last step), and the centre of one shape (a box, ball,
+    // capsule or cylinder, each of which holds its centre) lies inside the other, a box, more
+    // than kDeep from every face of its core. The contact routine would find the shapes
+    // overlapping, as before, and the world would count the pair as touching, as before; the
+    // deep overlap is what made this routine expensive (a capsule standing in a large trigger
+    // box sends GJK into its penetration solver, about 24,000 cycles a step). Left alone, the
+    // cache keeps its last points until the centre leaves the deep region; then the routine
+    // runs again, refreshes them and adds the current one, and while the shapes still overlap
+    // that one counts, as it would have. Only triggers read these caches. The one case that can
+    // answer differently is a jump from deep inside to outside within a single step (a
+    // teleport): each cache then answers from the old points it kept (Bullet's from the last
+    // step, this one's from when the centre went deep), neither from the shapes themselves.
+    static bool TriggerStaysInside(const btBroadphasePair& pair, const btDispatcherInfo& info);
+
     // Kept for rounding between the box gap and a breaking threshold.
     static constexpr float kSlack = 1e-3f;
+    // A trigger contact counts once the shapes are this close (the world's rule).
+    static constexpr float kTriggerSlack = 1e-3f;
+    // How deep inside a trigger box a centre must be for TriggerStaysInside.
+    static constexpr float kDeep = 0.01f;
 
 private:
     static btManifoldArray scratch_;  // the pair's contact caches (reused: no allocation per pair)

@@ -119,7 +119,7 @@ using detail::ColliderProxy;
 
 namespace {
 
-constexpr float kTriggerSlack = 1e-3f;  // a trigger contact counts once the shapes are this close
+constexpr float kTriggerSlack = NarrowPhase::kTriggerSlack;  // a trigger contact counts once the shapes are this close
 constexpr float kMinDimension = 1e-4f;
 
 btVector3 ToBt(Vector3 v) { return {v.x, v.y, v.z}; }
