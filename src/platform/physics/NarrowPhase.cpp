@@ -52,11 +52,13 @@ float NarrowPhase::BoxGap(const btCollisionObject& a, const btCollisionObject& b
 
 float NarrowPhase::Separation(const btCollisionObject& a, const btCollisionObject& b, float enough) {
     float gap = BoxGap(a, b);
-    if (gap > enough) return gap;
     // A turned box's world box is much larger than the box; in its own frame it is exact.
-    gap = std::max(gap, GapInFrameOf(a, b));
-    if (gap > enough) return gap;
-    return std::max(gap, GapInFrameOf(b, a));
+    // (Other shapes' own boxes gain little over their world boxes: not worth the time.)
+    if (gap <= enough && a.getCollisionShape()->getShapeType() == BOX_SHAPE_PROXYTYPE)
+        gap = std::max(gap, GapInFrameOf(a, b));
+    if (gap <= enough && b.getCollisionShape()->getShapeType() == BOX_SHAPE_PROXYTYPE)
+        gap = std::max(gap, GapInFrameOf(b, a));
+    return gap;
 }
 
 bool NarrowPhase::CannotTouch(const btBroadphasePair& pair, const btDispatcherInfo& info) {

@@ -60,9 +60,9 @@ public:
     static float BoxGap(const btCollisionObject& a, const btCollisionObject& b);
 
     // A lower bound on the distance between the two shapes: the box gap in world axes, then, until
-    // one exceeds `enough`, the gap in each object's own frame (its shape's own box there against
-    // the box holding the other as seen from it). Each is the gap between two boxes holding
-    // the shapes in one rigid frame, so none exceeds the true distance.
+    // one exceeds `enough`, the gap in the own frame of each object that is a box (the box
+    // itself there against the box holding the other shape as seen from it). Each is the gap
+    // between two boxes holding the shapes in one rigid frame, so none exceeds the true distance.
     static float Separation(const btCollisionObject& a, const btCollisionObject& b, float enough);
 
     // A trigger pair (one side without contact response) whose contact, as the world reads it,
