@@ -398,7 +398,10 @@ BallBoxContact Touch(bool configured, bool boxFirst, float radius, const btTrans
     world.performDiscreteCollisionDetection();
     BallBoxContact c;
     btBroadphasePairArray& pairs = world.getPairCache()->getOverlappingPairArray();
-    if (pairs.size() == 1 && pairs[0].m_algorithm) c.routine = &typeid(*pairs[0].m_algorithm);
+    if (pairs.size() == 1 && pairs[0].m_algorithm) {
+        const btCollisionAlgorithm& routine = *pairs[0].m_algorithm;
+        c.routine = &typeid(routine);
+    }
     for (int i = 0; i < dispatcher.getNumManifolds(); ++i) {
         const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
         c.points += m->getNumContacts();

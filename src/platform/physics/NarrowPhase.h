@@ -14,10 +14,10 @@
 //   always runs, since those points must be refreshed, kept or dropped);
 // - boxes holding the two shapes, computed now from the poses the routine would read, are apart
 //   along some axis by more than every cache's contact breaking threshold, with a millimetre
-//   to spare for rounding: world boxes first, then, for a turned shape (a pillow lying askew
-//   beside a bot), boxes in either object's own frame (see Separation).
+//   to spare for rounding: world boxes first, then, for a turned box (a pillow lying askew
+//   beside a bot), boxes in that box's own frame (see Separation).
 // Why the routine would then change nothing: every contact routine Bullet picks for two convex
-// non-compound shapes (convex-convex GJK with its capsule and sphere special cases, sphere-sphere,
+// non-compound shapes (convex-convex GJK with its own capsule and sphere paths, sphere-sphere,
 // box-box, sphere-box) adds a point only where its distance between the shapes is below the
 // cache's breaking threshold (btManifoldResult::addContactPoint drops any deeper one; the
 // box-box clipper and the sphere routines report overlap only). Each of those distances is
