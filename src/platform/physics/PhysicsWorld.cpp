@@ -12,6 +12,7 @@
 #include "platform/physics/RaycastHit.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/BulletHeap.h"
+#include "platform/physics/NarrowPhase.h"
 #include "platform/physics/SweepBroadphase.h"
 
 #include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
@@ -118,7 +119,7 @@ using detail::ColliderProxy;
 
 namespace {
 
-constexpr float kTriggerSlack = 1e-3f;  // a trigger contact counts once the shapes are this close
+constexpr float kTriggerSlack = NarrowPhase::kTriggerSlack;  // a trigger contact counts once the shapes are this close
 constexpr float kMinDimension = 1e-4f;
 
 btVector3 ToBt(Vector3 v) { return {v.x, v.y, v.z}; }
@@ -294,6 +295,7 @@ struct PhysicsWorld::Impl {
 
     Impl() {
         world.getPairCache()->setOverlapFilterCallback(&filter);
+        NarrowPhase::Configure(dispatcher);  // pairs that cannot touch skip their routine; sphere-box routine
         world.setForceUpdateAllAabbs(false);
         world.getSolverInfo().m_numIterations = 6;  // enough for piles of light pillows
         const ProjectSettings& p = Assets::Project();
