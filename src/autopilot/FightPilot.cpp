@@ -49,24 +49,48 @@ void FightPilot::CollectBots(const PlayerController& pc) {
                 if (GameObject* g = go.Get()) out.push_back(&g->transform());
         }
     }
+    if (parts.size() < out.size()) parts.resize(out.size());
 }
 
-bool FightPilot::IsLiving(const Transform& bot) {
-    const GameObject& go = bot.gameObject();
+EnemyController* FightPilot::ControllerOf(size_t i) {
+    GameObject& go = bots[i]->gameObject();
+    BotParts& p = parts[i];
+    if (p.object.Get() != &go) p = BotParts{Ref<GameObject>(go), {}, {}};
+    if (EnemyController* c = p.controller.Get()) return c;
+    EnemyController* c = go.GetComponent<EnemyController>();
+    if (c) p.controller = Ref<EnemyController>(*c);
+    return c;
+}
+
+HPController* FightPilot::HitPointsOf(size_t i) {
+    GameObject& go = bots[i]->gameObject();
+    BotParts& p = parts[i];
+    if (p.object.Get() != &go) p = BotParts{Ref<GameObject>(go), {}, {}};
+    // Cached only while the object is active: an inactive one's search finds nothing.
+    if (go.activeInHierarchy())
+        if (HPController* hp = p.hp.Get()) return hp;
+    HPController* hp = go.GetComponentInChildren<HPController>();
+    if (hp && &hp->gameObject() == &go) p.hp = Ref<HPController>(*hp);
+    return hp;
+}
+
+bool FightPilot::IsLiving(size_t i) {
+    const GameObject& go = bots[i]->gameObject();
     if (!go.activeInHierarchy() || go.IsPendingDestroy()) return false;
     // A bot without a controller or hit points (placed by hand) counts as living while it
     // is there; one with them while the controller runs and the points last.
-    if (const EnemyController* c = go.GetComponent<EnemyController>(); c && !c->enabled()) return false;
-    if (const HPController* hp = go.GetComponentInChildren<HPController>(); hp && hp->IsDie()) return false;
+    if (const EnemyController* c = ControllerOf(i); c && !c->enabled()) return false;
+    if (const HPController* hp = HitPointsOf(i); hp && hp->IsDie()) return false;
     return true;
 }
 
-Transform* FightPilot::NearestLiving(const PlayerController& pc) const {
+Transform* FightPilot::NearestLiving(const PlayerController& pc) {
     const Vector3 me = pc.transform().position();
     Transform* best = nullptr;
     float bestDistance = std::numeric_limits<float>::infinity();
-    for (Transform* bot : bots) {
-        if (!IsLiving(*bot)) continue;
+    for (size_t i = 0; i < bots.size(); ++i) {
+        Transform* bot = bots[i];
+        if (!IsLiving(i)) continue;
         const float d = Vector3::Distance(me, bot->position());
         if (d < bestDistance) {
             bestDistance = d;
@@ -181,8 +205,9 @@ void FightPilot::Tick() {
 
     // A bot close by that has just begun an attack: step aside before its pillow comes.
     inAttack.clear();
-    for (Transform* b : bots) {
-        EnemyController* c = b->gameObject().GetComponent<EnemyController>();
+    for (size_t i = 0; i < bots.size(); ++i) {
+        Transform* b = bots[i];
+        EnemyController* c = ControllerOf(i);
         if (!c || !c->enabled() || !c->isInAttack) continue;
         inAttack.emplace_back(c);
         const bool fresh = std::none_of(attacking.begin(), attacking.end(),

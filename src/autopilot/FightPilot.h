@@ -22,6 +22,8 @@ namespace pb {
 
 class Button;
 class EnemyController;
+class GameObject;
+class HPController;
 class PlayerController;
 class Transform;
 
@@ -61,8 +63,17 @@ private:
     // The Transforms the fight lists as bots (the attack's list, or the spawner's bots),
     // into `bots` (kept between frames with its capacity, so a tick allocates nothing).
     void CollectBots(const PlayerController& pc);
-    static bool IsLiving(const Transform& bot);
-    Transform* NearestLiving(const PlayerController& pc) const;
+    // bots[i] is living: active, not going, its controller (if any) on, its hit points (if
+    // any) left.
+    bool IsLiving(size_t i);
+    Transform* NearestLiving(const PlayerController& pc);
+    // The first EnemyController on bots[i]'s object, and the HPController that object's
+    // GetComponentInChildren finds. Components are only ever appended to an object, so the
+    // first one of a type stays first until it is destroyed (its Ref then reads empty and it
+    // is looked up again); a lookup that found nothing, or found the hit points on a child
+    // (whose activity can change what the search finds), is made again every time.
+    EnemyController* ControllerOf(size_t i);
+    HPController* HitPointsOf(size_t i);
     Vector2 StickFor(Vector3 dir) const;
     void Steer(const PlayerController& pc, Vector3 dir);
     Vector3 DodgeDirection(const Transform& player, const Transform& bot) const;
@@ -87,6 +98,12 @@ private:
     std::vector<Ref<EnemyController>> attacking;  // bots seen in an attack last frame
     std::vector<Ref<EnemyController>> inAttack;   // this frame's list, swapped with `attacking`
     std::vector<Transform*> bots;                 // this tick's bots
+    struct BotParts {
+        Ref<GameObject> object;
+        Ref<EnemyController> controller;
+        Ref<HPController> hp;  // only when it sits on the bot's own object
+    };
+    std::vector<BotParts> parts;                  // what was found on bots[i]'s object
 };
 
 }  // namespace pb

@@ -3,6 +3,8 @@
 #include "AutopilotTest.h"
 
 #include "autopilot/FightPilot.h"
+#include "damage/HPController.h"
+#include "player/PlayerAttack.h"
 #include "platform/core/Transform.h"
 #include "platform/ui/Joystick.h"
 #include "progress/GameMath.h"
@@ -52,6 +54,57 @@ TEST_F(AutopilotTest, FightPilotHoldsTheJoystickAndWalksThePlayerUpToTheBotThenL
     // The attack fires on a released stick here: standing at the bot, the finger is up.
     EXPECT_FALSE(pilot.Steering());
     EXPECT_EQ(PlayerController::Instance->joystick->Direction().x, 0);
+}
+
+// The pilot goes for the nearest bot that is living: its hit points are the ones a search
+// of the bot's object and its active children finds now, whatever was found in earlier
+// frames (hit points on a child that is switched off are not found; hit points on the
+// bot itself that are destroyed leave the child's to be found).
+TEST_F(AutopilotTest, FightPilotGoesForTheNearestBotWhoseHitPointsLastAsTheyComeAndGo) {
+    Open("Parking", 1, 0);
+    Step();
+    ASSERT_NE(PlayerController::Instance.Get(), nullptr);
+    GameObject& near = *SceneManager::GetActiveScene().FindRoot("Enemy");  // 10 m ahead
+    GameObject& far = GameObject::Create("Far");
+    far.transform().SetPosition({0, 0, -20});  // 20 m behind
+    PlayerController::Instance->playerAttack->enemiesList.emplace_back(far.transform());
+    GameObject& core = GameObject::Create("Core", &near.transform());
+    HPController& childHp = core.AddComponent<HPController>();
+    childHp.hpCount = 5;
+
+    std::mt19937 rng(7);
+    Finger stick(0), tapper(1);
+    FightPilot pilot(rng, stick, tapper);
+    // The stick's vertical after a few frames of steering: up (+z) for the near bot, down
+    // (-z) for the far one.
+    auto heading = [&] {
+        for (int i = 0; i < 20; ++i) {
+            stick.Tick();
+            tapper.Tick();
+            pilot.Tick();
+            Step();
+        }
+        return PlayerController::Instance->joystick->Vertical();
+    };
+    EXPECT_GT(heading(), 0.5f) << "near bot, hit points on a child";
+    childHp.hpCount = 0;
+    EXPECT_LT(heading(), -0.5f) << "near bot dead";
+    core.SetActive(false);
+    EXPECT_GT(heading(), 0.5f) << "its hit points switched off: not found, so it counts as living";
+    core.SetActive(true);
+    EXPECT_LT(heading(), -0.5f) << "found again, dead";
+
+    HPController& rootHp = near.AddComponent<HPController>();
+    rootHp.hpCount = 3;
+    EXPECT_GT(heading(), 0.5f) << "hit points on the bot itself come first";
+    rootHp.hpCount = 0;
+    EXPECT_LT(heading(), -0.5f) << "those gone to zero";
+    rootHp.hpCount = 3;
+    EXPECT_GT(heading(), 0.5f);
+    Object::Destroy(rootHp);
+    EXPECT_LT(heading(), -0.5f) << "destroyed: the child's dead ones are found";
+    childHp.hpCount = 5;
+    EXPECT_GT(heading(), 0.5f);
 }
 
 TEST_F(AutopilotTest, AWonFightIsReportedThenCollectLeadsToTheMenuWhereItBuysWhatItCanAndPlays) {

@@ -448,6 +448,64 @@ TEST_F(LifecycleTest, ComponentDisabledInDataStartsOnlyAfterItIsEnabled) {
     EXPECT_LT(std::find(frame.begin(), frame.end(), "f.OnStart"), std::find(frame.begin(), frame.end(), "f.Update"));
 }
 
+// Components that wait for their start (pooled objects switched on and off again before
+// the frame, a component disabled in data) start in the order they joined the queue,
+// whatever order they are switched on in; one created by a start hook takes the place of
+// the component that made it, ahead of the ones still waiting behind that; a component
+// switched on by a start hook starts in the same frame when it waits further back, in the
+// next frame when it was passed already. Frames in which nothing is switched on start
+// nothing, however long the wait.
+TEST_F(LifecycleTest, WaitingComponentsStartInQueueOrderWhateverOrderTheyAreSwitchedOnIn) {
+    LoadSceneText(R"({"objects": [
+        {"name": "A", "components": [{"type": "LifeProbe", "id": "a"}]},
+        {"name": "F", "components": [{"type": "LifeProbe", "id": "f", "enabled": false}]},
+        {"name": "W1", "active": false, "components": [{"type": "LifeProbe", "id": "w1"}]},
+        {"name": "W2", "active": false, "components": [{"type": "LifeProbe", "id": "w2"}]},
+        {"name": "W3", "active": false, "components": [{"type": "LifeProbe", "id": "w3"}]},
+        {"name": "W4", "active": false, "components": [{"type": "LifeProbe", "id": "w4"}]},
+        {"name": "W5", "active": false, "components": [{"type": "LifeProbe", "id": "w5"}]}]})");
+    for (const char* name : {"W1", "W2", "W3", "W4", "W5"}) {  // a pool filled before the first frame
+        Obj(name).SetActive(true);
+        Obj(name).SetActive(false);
+    }
+    auto starts = [&] {
+        std::vector<std::string> out;
+        for (const std::string& e : Take())
+            if (e.ends_with(".OnStart")) out.push_back(e);
+        return out;
+    };
+    Take();
+    Step();
+    EXPECT_THAT(starts(), ElementsAre("a.OnStart"));
+    Step(3);
+    EXPECT_THAT(starts(), IsEmpty());
+
+    // Switched on back to front; W5 on and off again.
+    Obj("W3").SetActive(true);
+    Obj("W5").SetActive(true);
+    Probe("F").SetEnabled(true);
+    Obj("W1").SetActive(true);
+    Obj("W5").SetActive(false);
+    LifeProbe::onHook = [](LifeProbe& p, const std::string& hook) {
+        if (hook != "OnStart") return;
+        Scene& s = Engine::Get().ActiveScene();
+        if (p.id == "w1") AddProbe(GameObject::Create("M"), "m");
+        if (p.id == "w3") {
+            FindObject(s, "W2")->SetActive(true);  // passed already: next frame
+            FindObject(s, "W4")->SetActive(true);  // further back: this frame
+        }
+    };
+    Step();
+    EXPECT_THAT(starts(), ElementsAre("f.OnStart", "w1.OnStart", "w3.OnStart", "w4.OnStart"));
+    Step();
+    EXPECT_THAT(starts(), ElementsAre("m.OnStart", "w2.OnStart"));
+    Step(2);
+    EXPECT_THAT(starts(), IsEmpty());
+    Obj("W5").SetActive(true);
+    Step();
+    EXPECT_THAT(starts(), ElementsAre("w5.OnStart"));
+}
+
 // ---------------------------------------------------------------------------- destroy
 
 TEST_F(LifecycleTest, DestroyWaitsForTheEndOfTheFrameThenDisablesAndDestroys) {

@@ -2,12 +2,15 @@
 // added after the first was destroyed) with the camera that is the main one in that frame.
 #include "UiTest.h"
 
+#include "platform/input/Screen.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScreenAnchor.h"
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 namespace pb::test {
 namespace {
@@ -96,6 +99,66 @@ TEST_F(ScreenAnchorTest, UsesTheMainCameraOfEachFrame) {
     Step();
     EXPECT_TRUE(anchor->InView());
     ExpectAt(rect, Wanted(*camera));
+}
+
+// The layout places all anchors of a frame in one pass that reads the camera, the screen and
+// each canvas's scale once. Anchors on canvases whose scaling differs in one field only,
+// placed in turn in the same frame, must each land where placing it alone puts it: on the
+// target as the camera sees it, moved by its screen offset in its own canvas's units.
+TEST_F(ScreenAnchorTest, AnchorsOfOneFrameOnDifferentlyScaledCanvasesLandAsEachAlone) {
+    Screen::SetSize(800, 600);
+    struct Scaling {
+        Canvas::ScaleMode mode;
+        float factor;
+        Vector2 reference;
+        float match;
+    };
+    using M = Canvas::ScaleMode;
+    const std::vector<Scaling> table = {
+        {M::ConstantPixelSize, 1.0f, {0, 0}, 0},
+        {M::ConstantPixelSize, 2.5f, {0, 0}, 0},
+        {M::ScaleWithScreenSize, 1.0f, {1080, 1920}, 0},
+        {M::ScaleWithScreenSize, 1.0f, {1080, 1920}, 1},
+        {M::ScaleWithScreenSize, 1.0f, {1080, 960}, 1},
+        {M::ScaleWithScreenSize, 1.0f, {1080, 960}, 0},
+        {M::ScaleWithScreenSize, 1.0f, {540, 960}, 0},
+        {M::ScaleWithScreenSize, 1.0f, {0, 0}, 0.5f},  // the project's reference screen
+        {M::ConstantPixelSize, 1.0f, {0, 0}, 0},
+    };
+    std::vector<ScreenAnchor*> anchors;
+    std::vector<Canvas*> canvases;
+    for (size_t i = 0; i < table.size(); ++i) {
+        GameObject& root = GameObject::Create("Display" + std::to_string(i));
+        Canvas& canvas = root.AddComponent<Canvas>();
+        canvas.uiScaleMode = table[i].mode;
+        canvas.scaleFactor = table[i].factor;
+        canvas.referenceResolution = table[i].reference;
+        canvas.matchWidthOrHeight = table[i].match;
+        GameObject& bar = GameObject::Create("Bar", &root.transform());
+        bar.AddComponent<RectTransform>().sizeDelta = {40, 8};
+        ScreenAnchor& a = bar.AddComponent<ScreenAnchor>();
+        a.target = target->transform();
+        a.worldOffset = {0.3f * static_cast<float>(i), 0.2f, 0};
+        a.screenOffset = {6, -4};
+        anchors.push_back(&a);
+        canvases.push_back(&canvas);
+    }
+    Step();
+    for (size_t i = 0; i < anchors.size(); ++i) {
+        SCOPED_TRACE(i);
+        RectTransform& rect = *anchors[i]->gameObject().GetComponent<RectTransform>();
+        ASSERT_TRUE(anchors[i]->InView());
+        const Vector3 p = camera->WorldToScreenPoint(target->transform().position() + anchors[i]->worldOffset);
+        const float scale = canvases[i]->GetScaleFactor();
+        ExpectAt(rect, {p.x + 6 * scale, p.y - 4 * scale});
+        const Vector2 inPass = rect.anchoredPosition;
+        anchors[i]->Place();
+        EXPECT_EQ(rect.anchoredPosition.x, inPass.x);
+        EXPECT_EQ(rect.anchoredPosition.y, inPass.y);
+    }
+    // Neighbours in the table really scale apart, or it could not tell a stale scale.
+    for (size_t i = 0; i + 2 < canvases.size(); ++i)
+        EXPECT_NE(canvases[i]->GetScaleFactor(), canvases[i + 1]->GetScaleFactor()) << i;
 }
 
 }  // namespace

@@ -234,6 +234,11 @@ void Engine::Step(float unscaledDelta) {
 }
 
 void Engine::RunStarts() {
+    // Whatever waits in the queue was found not ready by the last walk; it can only have
+    // become ready through EnableComponent, which sets startsDue_, as does every new entry.
+    // Without either, the walk would keep the same entries in the same order: skip it.
+    if (!startsDue_) return;
+    startsDue_ = false;
     if (startQueue_.empty()) return;
     std::vector<std::pair<uint32_t, uint32_t>> queue;
     TakeQueue(startQueue_, startSpare_, queue);
@@ -378,6 +383,7 @@ void Engine::OnComponentAdded(Component& c) {
     if (!c.started_ && !c.startQueued_) {
         c.startQueued_ = true;
         startQueue_.emplace_back(c.InstanceSlot(), c.InstanceGeneration());
+        startsDue_ = true;
     }
 }
 
@@ -421,9 +427,12 @@ void Engine::Deactivate(GameObject& go) {
 
 void Engine::EnableComponent(Component& c) {
     c.enableState_ = true;
-    if (!c.started_ && !c.startQueued_) {
-        c.startQueued_ = true;
-        startQueue_.emplace_back(c.InstanceSlot(), c.InstanceGeneration());
+    if (!c.started_) {
+        if (!c.startQueued_) {
+            c.startQueued_ = true;
+            startQueue_.emplace_back(c.InstanceSlot(), c.InstanceGeneration());
+        }
+        startsDue_ = true;  // new, or waiting and maybe ready now
     }
     Guard(c, "OnEnable", [&c] { c.OnEnable(); });
 }

@@ -189,6 +189,9 @@ private:
     // meantime drops out by itself (no search through the queue on every destroy).
     std::vector<std::pair<uint32_t, uint32_t>> startQueue_;
     std::vector<std::pair<uint32_t, uint32_t>> startSpare_;  // the other buffer, kept for its capacity
+    // Set when a component joins the start queue or a queued one is enabled: only then can
+    // the next walk of the queue start anything.
+    bool startsDue_ = false;
     bool liveDirty_ = false;
     // The live components that may have an Update / LateUpdate, in creation order. A type
     // without one leaves its list the first time the engine calls the empty default, so the

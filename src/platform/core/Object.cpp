@@ -8,11 +8,6 @@ std::vector<uint32_t>& FreeSlots() {
 }
 }  // namespace
 
-std::vector<Object::Slot>& Object::Slots() {
-    static std::vector<Slot> slots(1);  // slot 0 is never used
-    return slots;
-}
-
 Object::Object() {
     auto& slots = Slots();
     auto& free = FreeSlots();

@@ -44,7 +44,12 @@ public:
         Object* object = nullptr;
         uint32_t gen = 0;
     };
-    static std::vector<Slot>& Slots();
+    // Inline: every Ref read goes through here, and a call per read was a measurable part
+    // of the frame.
+    static std::vector<Slot>& Slots() {
+        static std::vector<Slot> slots(1);  // slot 0 is never used
+        return slots;
+    }
     static Object* Resolve(uint32_t slot, uint32_t gen) {
         auto& s = Slots();
         return (slot < s.size() && s[slot].gen == gen) ? s[slot].object : nullptr;

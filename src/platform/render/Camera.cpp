@@ -120,10 +120,10 @@ Matrix4x4 Camera::projectionMatrix() const {
 
 Frustum Camera::frustum() const { return Frustum::FromMatrix(projectionMatrix() * worldToCameraMatrix()); }
 
-Vector3 Camera::WorldToViewportPoint(Vector3 world) const {
-    const Transform& t = transform();
-    Vector3 v = Quaternion::Inverse(t.rotation()) * (world - t.position());
-    const Vector2 half = HalfExtent();
+namespace {
+// World to viewport, given the camera's inverse rotation, position and half extent.
+Vector3 ViewportOf(Quaternion inverseRotation, Vector3 position, Vector2 half, bool orthographic, Vector3 world) {
+    Vector3 v = inverseRotation * (world - position);
     float x = v.x / half.x, y = v.y / half.y;
     if (!orthographic) {
         // Points behind the camera come out mirrored, as a projection does.
@@ -135,6 +135,35 @@ Vector3 Camera::WorldToViewportPoint(Vector3 world) const {
     return {0.5f * (x + 1.0f), 0.5f * (y + 1.0f), v.z};
 }
 
+Vector3 ScreenOf(Vector2 viewportOrigin, Vector2 viewportSize, Vector2 s, Vector3 viewport) {
+    return {(viewportOrigin.x + viewport.x * viewportSize.x) * s.x, (viewportOrigin.y + viewport.y * viewportSize.y) * s.y,
+            viewport.z};
+}
+}  // namespace
+
+Vector3 Camera::WorldToViewportPoint(Vector3 world) const {
+    const Transform& t = transform();
+    return ViewportOf(Quaternion::Inverse(t.rotation()), t.position(), HalfExtent(), orthographic, world);
+}
+
+Camera::ScreenProjection Camera::MakeScreenProjection() const {
+    const Transform& t = transform();
+    ScreenProjection p;
+    p.inverseRotation = Quaternion::Inverse(t.rotation());
+    p.position = t.position();
+    p.half = HalfExtent();
+    p.orthographic = orthographic;
+    p.viewportOrigin = viewportOrigin;
+    p.viewportSize = viewportSize;
+    p.display = RenderSystem::Get().displaySize();
+    return p;
+}
+
+Vector3 Camera::ScreenProjection::WorldToScreenPoint(Vector3 world) const {
+    return ScreenOf(viewportOrigin, viewportSize, display,
+                    ViewportOf(inverseRotation, position, half, orthographic, world));
+}
+
 Vector3 Camera::ViewportToWorldPoint(Vector3 viewport) const {
     const Vector2 half = HalfExtent();
     const float scale = orthographic ? 1.0f : viewport.z;
@@ -144,9 +173,7 @@ Vector3 Camera::ViewportToWorldPoint(Vector3 viewport) const {
 }
 
 Vector3 Camera::ViewportToScreenPoint(Vector3 viewport) const {
-    Vector2 s = RenderSystem::Get().displaySize();
-    return {(viewportOrigin.x + viewport.x * viewportSize.x) * s.x, (viewportOrigin.y + viewport.y * viewportSize.y) * s.y,
-            viewport.z};
+    return ScreenOf(viewportOrigin, viewportSize, RenderSystem::Get().displaySize(), viewport);
 }
 
 Vector3 Camera::ScreenToViewportPoint(Vector3 screen) const {

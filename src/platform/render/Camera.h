@@ -69,6 +69,20 @@ public:
     Vector3 WorldToViewportPoint(Vector3 world) const;
     Vector3 ViewportToWorldPoint(Vector3 viewport) const;
     Vector3 WorldToScreenPoint(Vector3 world) const;
+
+    // WorldToScreenPoint for many points in a row (a layout pass over every screen anchor):
+    // the camera's placement, its lens and the surface size are read once. The answers are
+    // those of WorldToScreenPoint bit for bit while none of these changes.
+    struct ScreenProjection {
+        Quaternion inverseRotation;
+        Vector3 position;
+        Vector2 half;  // HalfExtent()
+        bool orthographic = false;
+        Vector2 viewportOrigin, viewportSize;
+        Vector2 display;  // the surface in pixels
+        Vector3 WorldToScreenPoint(Vector3 world) const;
+    };
+    ScreenProjection MakeScreenProjection() const;
     Vector3 ScreenToWorldPoint(Vector3 screen) const;
     Vector3 ScreenToViewportPoint(Vector3 screen) const;
     Vector3 ViewportToScreenPoint(Vector3 viewport) const;

@@ -19,10 +19,14 @@ REGISTER_COMPONENT(Canvas, FIELD(renderMode), FIELD(uiScaleMode), FIELD(scaleFac
 
 float Canvas::GetScaleFactor() const {
     if (uiScaleMode == ScaleMode::ConstantPixelSize) return scaleFactor > 0 ? scaleFactor : 1.0f;
+    return ScaleFactorFor(Screen::size());
+}
+
+float Canvas::ScaleFactorFor(Vector2 screen) const {
+    if (uiScaleMode == ScaleMode::ConstantPixelSize) return scaleFactor > 0 ? scaleFactor : 1.0f;
     Vector2 ref = referenceResolution;
     if (ref.x <= 0 || ref.y <= 0) ref = Assets::Project().referenceScreen;
     if (ref.x <= 0 || ref.y <= 0) return 1.0f;
-    Vector2 screen = Screen::size();
     float logW = std::log2(screen.x / ref.x);
     float logH = std::log2(screen.y / ref.y);
     float s = std::exp2(Mathf::Lerp(logW, logH, matchWidthOrHeight));

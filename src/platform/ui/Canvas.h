@@ -34,6 +34,8 @@ public:
 
     // Pixels per canvas unit on the current screen (always > 0).
     float GetScaleFactor() const;
+    // The same on a screen of `screen` pixels (a layout pass reads the screen once).
+    float ScaleFactorFor(Vector2 screen) const;
     // The canvas's size in canvas units (the screen divided by the scale).
     Vector2 CanvasSize() const;
     // No other Canvas above this one.

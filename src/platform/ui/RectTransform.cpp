@@ -8,6 +8,8 @@
 #include "platform/ui/ComponentLookup.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 
 namespace pb {
 
@@ -17,15 +19,15 @@ REGISTER_COMPONENT(RectTransform, FIELD(anchorMin), FIELD(anchorMax), FIELD(pivo
 namespace {
 using Placement = RectTransform::Placement;
 
-Placement ScreenPlacement() {
-    Vector2 s = Screen::size();
+Placement ScreenPlacement(RectTransform::LayoutPass* pass) {
+    Vector2 s = pass ? pass->screen : Screen::size();
     return {Rect{0, 0, s.x, s.y}, {0, 0}, {1, 1}};
 }
 
 // A root canvas covers the screen; its local units are canvas units around its pivot.
-Placement CanvasPlacement(const Canvas& canvas, Vector2 pivot) {
-    float s = canvas.GetScaleFactor();
-    Vector2 screen = Screen::size();
+Placement CanvasPlacement(const Canvas& canvas, Vector2 pivot, RectTransform::LayoutPass* pass) {
+    float s = pass ? pass->ScaleOf(canvas) : canvas.GetScaleFactor();
+    Vector2 screen = pass ? pass->screen : Screen::size();
     Vector2 size = screen / s;
     return {Rect{-pivot.x * size.x, -pivot.y * size.y, size.x, size.y}, Vector2::Scale(pivot, screen), {s, s}};
 }
@@ -53,7 +55,8 @@ Placement Child(const Placement& parent, const RectTransform& rt) {
 // The placement of `go`'s rectangle (includeSelf) or of its parent's. Walks up once,
 // keeping the objects that carry a rectangle or a canvas; lays out down from the
 // topmost canvas (or from the screen when there is none).
-Placement PlaceFrom(const GameObject& go, bool includeSelf, Canvas** rootCanvas = nullptr) {
+Placement PlaceFrom(const GameObject& go, bool includeSelf, Canvas** rootCanvas = nullptr,
+                    RectTransform::LayoutPass* pass = nullptr) {
     struct Node {
         const RectTransform* rect;
         Canvas* canvas;
@@ -76,10 +79,10 @@ Placement PlaceFrom(const GameObject& go, bool includeSelf, Canvas** rootCanvas 
     Placement p;
     int i;
     if (top >= 0) {
-        p = CanvasPlacement(*chain[top].canvas, chain[top].rect ? chain[top].rect->pivot : Vector2{0.5f, 0.5f});
+        p = CanvasPlacement(*chain[top].canvas, chain[top].rect ? chain[top].rect->pivot : Vector2{0.5f, 0.5f}, pass);
         i = top - 1;
     } else {
-        p = ScreenPlacement();
+        p = ScreenPlacement(pass);
         i = n - 1;
     }
     for (; i >= 0; --i)
@@ -90,6 +93,16 @@ Placement PlaceFrom(const GameObject& go, bool includeSelf, Canvas** rootCanvas 
 bool HoldsRootCanvas(const GameObject& go) {
     const Canvas* c = detail::FindExact<Canvas>(go);
     return c && c->isRootCanvas();
+}
+
+// The anchoredPosition that puts `rt`'s pivot at a screen point, inside its parent's placement.
+bool AnchorAt(const RectTransform& rt, const Placement& parent, Vector2 screenPoint, Vector2& anchored) {
+    if (parent.scale.x == 0 || parent.scale.y == 0) return false;
+    Vector2 inParent{(screenPoint.x - parent.origin.x) / parent.scale.x, (screenPoint.y - parent.origin.y) / parent.scale.y};
+    Vector2 aMin, aMax;
+    AnchorArea(rt, parent.rect, aMin, aMax);
+    anchored = inParent - (aMin + Vector2::Scale(aMax - aMin, rt.pivot));
+    return true;
 }
 }  // namespace
 
@@ -133,16 +146,33 @@ Vector2 RectTransform::LocalToScreen(Vector2 local) const {
     return pl.origin + Vector2::Scale(pl.scale, local);
 }
 
+float RectTransform::LayoutPass::ScaleOf(const Canvas& canvas) {
+    const int mode = static_cast<int>(canvas.uiScaleMode);
+    const uint32_t bits[4] = {std::bit_cast<uint32_t>(canvas.scaleFactor),
+                              std::bit_cast<uint32_t>(canvas.referenceResolution.x),
+                              std::bit_cast<uint32_t>(canvas.referenceResolution.y),
+                              std::bit_cast<uint32_t>(canvas.matchWidthOrHeight)};
+    if (!known_ || mode != mode_ || std::memcmp(bits, bits_, sizeof bits) != 0) {
+        scale_ = canvas.ScaleFactorFor(screen);
+        mode_ = mode;
+        std::memcpy(bits_, bits, sizeof bits);
+        known_ = true;
+    }
+    return scale_;
+}
+
 bool RectTransform::AnchoredPositionFor(Vector2 screenPoint, Vector2& anchored) const {
     if (HoldsRootCanvas(gameObject())) return false;
     Placement parent = PlaceFrom(gameObject(), false);
-    if (parent.scale.x == 0 || parent.scale.y == 0) return false;
-    Vector2 inParent{(screenPoint.x - parent.origin.x) / parent.scale.x, (screenPoint.y - parent.origin.y) / parent.scale.y};
-    Vector2 aMin, aMax;
-    AnchorArea(*this, parent.rect, aMin, aMax);
-    anchored = inParent - (aMin + Vector2::Scale(aMax - aMin, pivot));
-    return true;
+    return AnchorAt(*this, parent, screenPoint, anchored);
 }
+
+bool RectTransform::AnchoredPositionFor(Vector2 screenPoint, Vector2& anchored, LayoutPass& pass) const {
+    if (HoldsRootCanvas(gameObject())) return false;
+    Placement parent = PlaceFrom(gameObject(), false, nullptr, &pass);
+    return AnchorAt(*this, parent, screenPoint, anchored);
+}
+
 
 Canvas* RectTransform::RootCanvas() const { return Canvas::RootOf(gameObject()); }
 

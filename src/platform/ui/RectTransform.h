@@ -20,6 +20,7 @@
 #include "platform/ui/Rect.h"
 
 #include <array>
+#include <cstdint>
 
 namespace pb {
 
@@ -63,6 +64,24 @@ public:
     // other fields unchanged). False for a root canvas (its placement is fixed) and when
     // the parent is scaled to nothing.
     bool AnchoredPositionFor(Vector2 screenPoint, Vector2& anchored) const;
+
+    // What a layout pass over many elements (the screen anchors of a frame) reads once:
+    // the screen size, and the scale factor of the last canvas scaling met (the canvases
+    // of one kind of display share theirs). Answers through a pass are those of the calls
+    // without one, bit for bit, while the screen and the canvases' scaling fields stay as
+    // they are; moving or scaling elements does not touch them.
+    struct LayoutPass {
+        Vector2 screen;
+        explicit LayoutPass(Vector2 screenSize) : screen(screenSize) {}
+        float ScaleOf(const Canvas& canvas);
+
+    private:
+        bool known_ = false;
+        int mode_ = 0;
+        uint32_t bits_[4] = {};  // scaleFactor, referenceResolution, matchWidthOrHeight
+        float scale_ = 1;
+    };
+    bool AnchoredPositionFor(Vector2 screenPoint, Vector2& anchored, LayoutPass& pass) const;
 
     // The canvas this element is drawn on: the topmost Canvas on this object or above it.
     Canvas* RootCanvas() const;

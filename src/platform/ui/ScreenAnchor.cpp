@@ -2,6 +2,7 @@
 
 #include "platform/assets/Registry.h"
 #include "platform/core/GameObject.h"
+#include "platform/input/Screen.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
@@ -37,16 +38,27 @@ RectTransform* ScreenAnchor::FindRect() {
 void ScreenAnchor::Place() { Place(Camera::main()); }
 
 void ScreenAnchor::Place(const Camera* camera) {
+    if (!camera) {
+        FindRect();
+        Show(false);
+        return;
+    }
+    RectTransform::LayoutPass pass(Screen::size());
+    Place(*camera, camera->MakeScreenProjection(), pass);
+}
+
+void ScreenAnchor::Place(const Camera& camera, const Camera::ScreenProjection& projection,
+                         RectTransform::LayoutPass& pass) {
     RectTransform* rect = FindRect();
-    if (!rect || !camera) {
+    if (!rect) {
         Show(false);
         return;
     }
     const Transform* t = target.Get();
     const Vector3 world = (t ? t->position() : transform().position()) + worldOffset;
-    lastScreenPoint = camera->WorldToScreenPoint(world);
-    const bool inFront = camera->orthographic ? lastScreenPoint.z >= camera->nearClipPlane
-                                              : lastScreenPoint.z > camera->nearClipPlane;
+    lastScreenPoint = projection.WorldToScreenPoint(world);
+    const bool inFront = camera.orthographic ? lastScreenPoint.z >= camera.nearClipPlane
+                                             : lastScreenPoint.z > camera.nearClipPlane;
     if (!inFront) {
         Show(false);
         return;
@@ -54,11 +66,11 @@ void ScreenAnchor::Place(const Camera* camera) {
     Vector2 screen{lastScreenPoint.x, lastScreenPoint.y};
     if (screenOffset.x != 0 || screenOffset.y != 0) {
         const Canvas* canvas = rect->RootCanvas();
-        const float scale = canvas ? canvas->GetScaleFactor() : 1.0f;
+        const float scale = canvas ? pass.ScaleOf(*canvas) : 1.0f;
         screen = screen + screenOffset * scale;
     }
     Vector2 anchored;
-    if (rect->AnchoredPositionFor(screen, anchored)) rect->anchoredPosition = anchored;
+    if (rect->AnchoredPositionFor(screen, anchored, pass)) rect->anchoredPosition = anchored;
     Show(true);
 }
 

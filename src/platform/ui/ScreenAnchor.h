@@ -17,11 +17,11 @@
 #include "platform/core/Math.h"
 #include "platform/core/Object.h"
 #include "platform/core/Transform.h"
+#include "platform/render/Camera.h"
+#include "platform/ui/RectTransform.h"
 
 namespace pb {
 
-class Camera;
-class RectTransform;
 
 class ScreenAnchor final : public Behaviour {
 public:
@@ -35,6 +35,10 @@ public:
     // The same with the main camera already looked up (the layout module looks it up once
     // for all anchors of the frame: placing never adds or removes a camera).
     void Place(const Camera* mainCamera);
+    // The same inside a layout pass: the camera's projection and the screen are read once
+    // for all anchors of the frame (placing moves interface elements only: no camera, no
+    // screen size, no canvas scaling changes on the way).
+    void Place(const Camera& mainCamera, const Camera::ScreenProjection& projection, RectTransform::LayoutPass& pass);
 
     // Where the point was last seen, in screen pixels (z: depth in front of the camera),
     // and whether it was in view then.

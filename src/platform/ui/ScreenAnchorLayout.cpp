@@ -1,5 +1,6 @@
 #include "platform/ui/ScreenAnchorLayout.h"
 
+#include "platform/input/Screen.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/ScreenAnchor.h"
 
@@ -24,7 +25,13 @@ void ScreenAnchorLayout::PlaceAll() {
     // a camera, so the main camera is the same for all of them).
     if (anchors_.empty()) return;
     const Camera* camera = Camera::main();
-    for (size_t i = 0; i < anchors_.size(); ++i) anchors_[i]->Place(camera);
+    if (!camera) {
+        for (size_t i = 0; i < anchors_.size(); ++i) anchors_[i]->Place(nullptr);
+        return;
+    }
+    const Camera::ScreenProjection projection = camera->MakeScreenProjection();
+    RectTransform::LayoutPass pass(Screen::size());
+    for (size_t i = 0; i < anchors_.size(); ++i) anchors_[i]->Place(*camera, projection, pass);
 }
 
 }  // namespace pb
