@@ -17,10 +17,7 @@ REGISTER_ENUM(Canvas::ScaleMode, ConstantPixelSize, ScaleWithScreenSize);
 REGISTER_COMPONENT(Canvas, FIELD(renderMode), FIELD(uiScaleMode), FIELD(scaleFactor), FIELD(referenceResolution),
                    FIELD(matchWidthOrHeight), FIELD(sortingOrder));
 
-float Canvas::GetScaleFactor() const {
-    if (uiScaleMode == ScaleMode::ConstantPixelSize) return scaleFactor > 0 ? scaleFactor : 1.0f;
-    return ScaleFactorFor(Screen::size());
-}
+float Canvas::GetScaleFactor() const { return ScaleFactorFor(Screen::size()); }
 
 float Canvas::ScaleFactorFor(Vector2 screen) const {
     if (uiScaleMode == ScaleMode::ConstantPixelSize) return scaleFactor > 0 ? scaleFactor : 1.0f;

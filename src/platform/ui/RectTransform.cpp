@@ -162,9 +162,8 @@ float RectTransform::LayoutPass::ScaleOf(const Canvas& canvas) {
 }
 
 bool RectTransform::AnchoredPositionFor(Vector2 screenPoint, Vector2& anchored) const {
-    if (HoldsRootCanvas(gameObject())) return false;
-    Placement parent = PlaceFrom(gameObject(), false);
-    return AnchorAt(*this, parent, screenPoint, anchored);
+    LayoutPass pass(Screen::size());
+    return AnchoredPositionFor(screenPoint, anchored, pass);
 }
 
 bool RectTransform::AnchoredPositionFor(Vector2 screenPoint, Vector2& anchored, LayoutPass& pass) const {
@@ -172,7 +171,6 @@ bool RectTransform::AnchoredPositionFor(Vector2 screenPoint, Vector2& anchored, 
     Placement parent = PlaceFrom(gameObject(), false, nullptr, &pass);
     return AnchorAt(*this, parent, screenPoint, anchored);
 }
-
 
 Canvas* RectTransform::RootCanvas() const { return Canvas::RootOf(gameObject()); }
 

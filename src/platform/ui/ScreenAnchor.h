@@ -22,7 +22,6 @@
 
 namespace pb {
 
-
 class ScreenAnchor final : public Behaviour {
 public:
     // Designer-set.
