@@ -1,9 +1,9 @@
 #include "platform/window/WindowHost.h"
 
 #include "platform/input/Screen.h"
+#include "platform/render/gl/GlContextInfo.h"
 
 #include <SDL.h>
-#include <epoxy/gl.h>
 
 #include <cstring>
 
@@ -22,11 +22,6 @@ void SetContextAttributes(int samples) {
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 1 ? 1 : 0);
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples > 1 ? samples : 0);
-}
-
-std::string GlString(GLenum name) {
-    const GLubyte* s = glGetString(name);
-    return s ? reinterpret_cast<const char*>(s) : "";
 }
 
 }  // namespace
@@ -85,7 +80,7 @@ std::unique_ptr<WindowHost> WindowHost::Create(const WindowSettings& settings, s
         return nullptr;
     }
     SDL_GL_MakeCurrent(host->window_, host->context_);
-    if (samples > 0 && !settings.msaaOnSoftwareRenderer && IsSoftwareRenderer(GlString(GL_RENDERER))) {
+    if (samples > 0 && !settings.msaaOnSoftwareRenderer && IsSoftwareRenderer(GlRendererName())) {
         close();
         if (!open(0)) {
             error = std::string("no GL ES 3.0 window: ") + SDL_GetError();
@@ -94,11 +89,9 @@ std::unique_ptr<WindowHost> WindowHost::Create(const WindowSettings& settings, s
         SDL_GL_MakeCurrent(host->window_, host->context_);
     }
     SDL_GL_SetSwapInterval(settings.vsync && !settings.offscreen ? 1 : 0);
-    host->renderer_ = GlString(GL_RENDERER);
-    host->version_ = GlString(GL_VERSION);
-    GLint got = 0;
-    glGetIntegerv(GL_SAMPLES, &got);
-    host->samples_ = got;
+    host->renderer_ = GlRendererName();
+    host->version_ = GlVersionName();
+    host->samples_ = GlFramebufferSamples();
     host->UpdateSurface();
     return host;
 }
@@ -141,7 +134,7 @@ void WindowHost::Present() {
     SDL_GL_SwapWindow(window_);
     // The offscreen driver draws into a surface that a swap does not flush: without a flush
     // the software renderer keeps every frame's queued drawing (about a megabyte a frame).
-    if (offscreen_) glFlush();
+    if (offscreen_) GlFlush();
 }
 
 }  // namespace pb

@@ -2,28 +2,20 @@
 
 #include "platform/core/Log.h"
 
-#include <epoxy/gl.h>
+#include "platform/render/gl/GlTexture.h"
 
 #include <vector>
 
 namespace pb {
 
 GlyphAtlas::GlyphAtlas() : packer_(kPageSize, kPageSize, 2) {
-    glGenTextures(1, &texture_);
-    glBindTexture(GL_TEXTURE_2D, texture_);
     std::vector<uint8_t> empty(static_cast<size_t>(kPageSize) * kPageSize, 0);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, kPageSize, kPageSize, 0, GL_RED, GL_UNSIGNED_BYTE, empty.data());
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    texture_ = CreateTexture(TextureFormat::Red8, kPageSize, kPageSize, empty.data(), TextureFilter::Linear);
     entries_.reserve(256);
 }
 
 GlyphAtlas::~GlyphAtlas() {
-    if (texture_) glDeleteTextures(1, &texture_);
+    DeleteTexture(texture_);
 }
 
 const GlyphAtlas::Entry& GlyphAtlas::Get(int fontId, const FontFace& font, int glyph) {
@@ -34,11 +26,8 @@ const GlyphAtlas::Entry& GlyphAtlas::Get(int fontId, const FontFace& font, int g
     if (font.DistanceField(glyph, kBaseSize, kPadding, picture_)) {
         int x = 0, y = 0;
         if (packer_.Place(picture_.width, picture_.height, x, y)) {
-            glBindTexture(GL_TEXTURE_2D, texture_);
-            glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-            glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, picture_.width, picture_.height, GL_RED, GL_UNSIGNED_BYTE,
-                            picture_.pixels.data());
-            glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+            UpdateTexture(texture_, TextureFormat::Red8, x, y, picture_.width, picture_.height,
+                          picture_.pixels.data());
             const float page = static_cast<float>(kPageSize);
             e.ink = true;
             e.u0 = static_cast<float>(x) / page;

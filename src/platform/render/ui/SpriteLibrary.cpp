@@ -3,9 +3,9 @@
 #include "platform/assets/Assets.h"
 #include "platform/assets/Codec.h"
 #include "platform/core/Log.h"
+#include "platform/render/gl/GlTexture.h"
 #include "platform/render/ui/EmojiRasterizer.h"
 
-#include <epoxy/gl.h>
 #include <stb_image.h>
 
 #include <cmath>
@@ -58,7 +58,7 @@ SpriteLibrary::SpriteLibrary(std::filesystem::path emojiFont)
 
 SpriteLibrary::~SpriteLibrary() {
     for (Page& p : pages_)
-        if (p.texture) glDeleteTextures(1, &p.texture);
+        DeleteTexture(p.texture);
 }
 
 std::optional<char32_t> SpriteLibrary::EmojiCodepoint(std::string_view name) {
@@ -153,20 +153,13 @@ SpriteLibrary::Frame SpriteLibrary::Upload(int width, int height, const uint8_t*
         const bool own = width > kPageSize || height > kPageSize;
         const int pw = own ? width : kPageSize, ph = own ? height : kPageSize;
         Page p{0, AtlasPacker(pw, ph, 2)};
-        glGenTextures(1, &p.texture);
-        glBindTexture(GL_TEXTURE_2D, p.texture);
         std::vector<uint8_t> clear(static_cast<size_t>(pw) * static_cast<size_t>(ph) * 4, 0);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, pw, ph, 0, GL_RGBA, GL_UNSIGNED_BYTE, clear.data());
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        p.texture = CreateTexture(TextureFormat::Rgba8, pw, ph, clear.data(), TextureFilter::Linear);
         p.packer.Place(width, height, x, y);
         pages_.push_back(std::move(p));
         page = &pages_.back();
     }
-    glBindTexture(GL_TEXTURE_2D, page->texture);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    UpdateTexture(page->texture, TextureFormat::Rgba8, x, y, width, height, rgba);
     Frame f;
     f.kind = Frame::Kind::Picture;
     f.texture = page->texture;

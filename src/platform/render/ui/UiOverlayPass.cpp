@@ -2,7 +2,8 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
-#include "platform/render/gl/GlProgram.h"
+#include "platform/render/gl/GlTexture.h"
+#include "platform/render/gl/GlUiBatch.h"
 #include "platform/render/ui/FontFace.h"
 #include "platform/render/ui/GlyphAtlas.h"
 #include "platform/ui/Canvas.h"
@@ -13,8 +14,6 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 
-#include <epoxy/gl.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -23,51 +22,7 @@
 namespace pb {
 namespace {
 
-constexpr const char* kVertex = R"(#version 300 es
-layout(location = 0) in vec2 aPosition;
-layout(location = 1) in vec2 aUv;
-layout(location = 2) in vec4 aColor;
-layout(location = 3) in vec4 aParams;
-uniform vec2 uScreen;
-out vec2 vUv;
-out vec4 vColor;
-out vec4 vParams;
-void main() {
-    vUv = aUv;
-    vColor = aColor;
-    vParams = aParams;
-    gl_Position = vec4(aPosition / uScreen * 2.0 - 1.0, 0.0, 1.0);
-}
-)";
-
-// Mode 0: a picture, tinted. Mode 1: a glyph's distance field, edge smoothed over about
-// one screen pixel. Mode 2: a rounded rectangle from its distance (uv: the offset from
-// its centre in pixels; params: half width, half height, corner radius).
-constexpr const char* kFragment = R"(#version 300 es
-precision mediump float;
-uniform sampler2D uSprite;
-uniform sampler2D uGlyphs;
-in vec2 vUv;
-in vec4 vColor;
-in vec4 vParams;
-out vec4 oColor;
-void main() {
-    if (vParams.x < 0.5) {
-        oColor = texture(uSprite, vUv) * vColor;
-    } else if (vParams.x < 1.5) {
-        float d = texture(uGlyphs, vUv).r;
-        float w = max(fwidth(d), 1.0 / 255.0);
-        float a = clamp((d - 0.502) / w + 0.5, 0.0, 1.0);
-        oColor = vec4(vColor.rgb, vColor.a * a);
-    } else {
-        highp vec2 q = abs(vUv) - vParams.yz + vParams.w;
-        highp float sd = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - vParams.w;
-        oColor = vec4(vColor.rgb, vColor.a * clamp(0.5 - sd, 0.0, 1.0));
-    }
-}
-)";
-
-constexpr float kPicture = 0, kGlyph = 1, kRounded = 2;
+constexpr float kPicture = GlUiBatch::kPicture, kGlyph = GlUiBatch::kGlyph, kRounded = GlUiBatch::kRounded;
 
 uint8_t Byte(float v) { return static_cast<uint8_t>(std::lround(Mathf::Clamp01(v) * 255.0f)); }
 
@@ -91,41 +46,10 @@ UiOverlayPass::UiOverlayPass() : UiOverlayPass(Settings{}) {}
 
 UiOverlayPass::UiOverlayPass(Settings settings)
     : settings_(std::move(settings)), sprites_(settings_.emojiFont), fonts_(settings_.defaultFont) {
-    if (epoxy_gl_version() == 0) throw std::runtime_error("UI pass: no current GL context");
+    if (!HasGlContext()) throw std::runtime_error("UI pass: no current GL context");
     tint_.pressed = settings_.pressedTint;
     tint_.disabled = settings_.disabledTint;
-    program_ = std::make_unique<GlProgram>("ui", kVertex, kFragment);
-    screenUniform_ = program_->Uniform("uScreen");
-    glUseProgram(program_->id());
-    glUniform1i(program_->Uniform("uSprite"), 0);
-    glUniform1i(program_->Uniform("uGlyphs"), 1);
-    glUseProgram(0);
-
-    glGenVertexArrays(1, &vao_);
-    glGenBuffers(1, &vbo_);
-    glGenBuffers(1, &ibo_);
-    glBindVertexArray(vao_);
-    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
-    const GLsizei stride = sizeof(Vertex);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(Vertex, x)));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(Vertex, u)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<const void*>(offsetof(Vertex, r)));
-    glEnableVertexAttribArray(3);
-    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(Vertex, mode)));
-    glBindVertexArray(0);
-
-    // Bound for draw calls without a picture, so the sampler always has a texture.
-    const uint8_t white[4] = {255, 255, 255, 255};
-    glGenTextures(1, &white_);
-    glBindTexture(GL_TEXTURE_2D, white_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-
+    gl_ = std::make_unique<GlUiBatch>();
     glyphs_ = std::make_unique<GlyphAtlas>();
     vertices_.reserve(4096);
     indices_.reserve(6144);
@@ -135,12 +59,7 @@ UiOverlayPass::UiOverlayPass(Settings settings)
     angles_.reserve(8);
 }
 
-UiOverlayPass::~UiOverlayPass() {
-    if (white_) glDeleteTextures(1, &white_);
-    if (ibo_) glDeleteBuffers(1, &ibo_);
-    if (vbo_) glDeleteBuffers(1, &vbo_);
-    if (vao_) glDeleteVertexArrays(1, &vao_);
-}
+UiOverlayPass::~UiOverlayPass() = default;
 
 void UiOverlayPass::Draw(Vector2 displaySize) {
     stats_ = {};
@@ -348,7 +267,7 @@ void UiOverlayPass::DrawText(const Text& text, Rect rect, Color color, float sca
 void UiOverlayPass::UseTexture(unsigned texture) {
     const uint32_t at = static_cast<uint32_t>(indices_.size());
     if (!batches_.empty()) {
-        Batch& b = batches_.back();
+        UiDrawRun& b = batches_.back();
         if (texture == 0 || b.texture == texture) return;
         if (b.texture == 0) {  // nothing in this call needed a picture yet
             b.texture = texture;
@@ -360,7 +279,7 @@ void UiOverlayPass::UseTexture(unsigned texture) {
 }
 
 uint32_t UiOverlayPass::Put(const Shape& s, float x, float y) {
-    Vertex v{};
+    UiVertex v{};
     v.x = x;
     v.y = y;
     if (s.mode == kRounded) {
@@ -394,30 +313,7 @@ void UiOverlayPass::Flush(Vector2 displaySize) {
     if (indices_.empty() || batches_.empty()) return;
     batches_.back().count = static_cast<uint32_t>(indices_.size()) - batches_.back().first;
 
-    glUseProgram(program_->id());
-    glUniform2f(screenUniform_, displaySize.x, displaySize.y);
-    glBindVertexArray(vao_);
-    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-    const size_t vbytes = vertices_.size() * sizeof(Vertex), ibytes = indices_.size() * sizeof(uint32_t);
-    // Fresh storage every frame, so the upload never waits for the last frame's draw to finish.
-    if (vbytes > vboCapacity_) vboCapacity_ = vbytes * 2;
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vboCapacity_), nullptr, GL_STREAM_DRAW);
-    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vbytes), vertices_.data());
-    if (ibytes > iboCapacity_) iboCapacity_ = ibytes * 2;
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(iboCapacity_), nullptr, GL_STREAM_DRAW);
-    glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(ibytes), indices_.data());
-
-    glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, glyphs_->texture());
-    glActiveTexture(GL_TEXTURE0);
-    for (const Batch& b : batches_) {
-        if (b.count == 0) continue;
-        glBindTexture(GL_TEXTURE_2D, b.texture ? b.texture : white_);
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.count), GL_UNSIGNED_INT,
-                       reinterpret_cast<const void*>(static_cast<size_t>(b.first) * sizeof(uint32_t)));
-        ++stats_.drawCalls;
-    }
-    glBindVertexArray(0);
+    stats_.drawCalls += gl_->Draw(displaySize, vertices_, indices_, batches_, glyphs_->texture());
     stats_.vertices = static_cast<int>(vertices_.size());
 }
 

@@ -19,6 +19,7 @@
 // life: create it after the window and destroy it before.
 #include "platform/core/Math.h"
 #include "platform/render/OverlayPass.h"
+#include "platform/render/gl/GlUiBatch.h"
 #include "platform/render/ui/ButtonTint.h"
 #include "platform/render/ui/FontLibrary.h"
 #include "platform/render/ui/SpriteLibrary.h"
@@ -33,7 +34,6 @@
 namespace pb {
 
 class Canvas;
-class GlProgram;
 class GlyphAtlas;
 class Graphic;
 class Image;
@@ -67,12 +67,6 @@ public:
     SpriteLibrary& sprites() { return sprites_; }
 
 private:
-    struct Vertex {
-        float x, y;
-        float u, v;
-        uint8_t r, g, b, a;
-        float mode, p0, p1, p2;
-    };
     // How the points of one graphic become vertices.
     struct Shape {
         float mode;             // 0 picture, 1 glyph, 2 rounded rectangle
@@ -81,11 +75,6 @@ private:
         float radius;           // rounded rectangle
         uint8_t color[4];
     };
-    struct Batch {
-        unsigned texture;
-        uint32_t first, count;  // indices
-    };
-
     void DrawCanvas(Canvas& canvas);
     void DrawGraphic(Graphic& graphic);
     void DrawImage(const Image& image, Rect rect, Color color, float scale);
@@ -99,10 +88,7 @@ private:
     void Flush(Vector2 displaySize);
 
     Settings settings_;
-    std::unique_ptr<GlProgram> program_;
-    int screenUniform_ = -1;
-    unsigned vao_ = 0, vbo_ = 0, ibo_ = 0, white_ = 0;
-    size_t vboCapacity_ = 0, iboCapacity_ = 0;  // bytes
+    std::unique_ptr<GlUiBatch> gl_;
 
     SpriteLibrary sprites_;
     FontLibrary fonts_;
@@ -112,9 +98,9 @@ private:
 
     std::vector<Canvas*> canvases_;
     std::vector<Transform*> stack_;  // the hierarchy walk
-    std::vector<Vertex> vertices_;
+    std::vector<UiVertex> vertices_;
     std::vector<uint32_t> indices_;
-    std::vector<Batch> batches_;
+    std::vector<UiDrawRun> batches_;
     std::vector<float> angles_;
     Stats stats_;
 };
