@@ -1,6 +1,6 @@
 #include "progress/AnalyticsManager.h"
 
-#include "progress/JsonlAnalyticsBackend.h"
+#include "platform/sdk/JsonlAnalyticsBackend.h"
 
 namespace pb {
 namespace CustomAnalytics {

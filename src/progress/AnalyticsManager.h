@@ -5,7 +5,7 @@
 // JSON line per event to "analytics.jsonl" in the data folder.
 //
 // Main thread only, like every caller.
-#include "progress/AnalyticsBackend.h"
+#include "platform/sdk/AnalyticsBackend.h"
 
 #include <memory>
 #include <string_view>

@@ -2,7 +2,7 @@
 
 #include "platform/assets/Registry.h"
 #include "platform/core/Log.h"
-#include "progress/SocialSdk.h"
+#include "platform/sdk/SocialSdk.h"
 
 namespace pb {
 

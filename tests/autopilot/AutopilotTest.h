@@ -15,7 +15,7 @@
 #include "platform/core/Time.h"
 #include "platform/io/DataFolder.h"
 #include "player/PlayerController.h"
-#include "progress/AnalyticsBackend.h"
+#include "platform/sdk/AnalyticsBackend.h"
 #include "progress/AnalyticsManager.h"
 #include "progress/LevelsController.h"
 #include "progress/SceneController.h"

@@ -18,7 +18,7 @@
 #include "platform/ui/Text.h"
 #include "player/PlayerAttack.h"
 #include "player/PlayerController.h"
-#include "progress/AnalyticsBackend.h"
+#include "platform/sdk/AnalyticsBackend.h"
 #include "progress/AnalyticsManager.h"
 #include "progress/LevelsController.h"
 #include "progress/SaveFile.h"

@@ -2,7 +2,7 @@
 // parsed back, and a data folder that cannot be written.
 #include "MenuTest.h"
 
-#include "progress/JsonlAnalyticsBackend.h"
+#include "platform/sdk/JsonlAnalyticsBackend.h"
 
 #include <gtest/gtest.h>
 

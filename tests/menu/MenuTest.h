@@ -15,11 +15,11 @@
 #include "platform/core/Scene.h"
 #include "platform/io/DataFolder.h"
 #include "platform/io/Files.h"
-#include "progress/AnalyticsBackend.h"
+#include "platform/sdk/AnalyticsBackend.h"
 #include "progress/AnalyticsManager.h"
 #include "progress/LevelsController.h"
 #include "progress/SceneController.h"
-#include "progress/SocialSdk.h"
+#include "platform/sdk/SocialSdk.h"
 #include "progress/SystemData.h"
 #include "ui/MenuController.h"
 

@@ -4,7 +4,7 @@
 
 #include "platform/core/Object.h"
 #include "progress/FacebookImport.h"
-#include "progress/LocalSocialSdk.h"
+#include "platform/sdk/LocalSocialSdk.h"
 
 #include <gtest/gtest.h>
 

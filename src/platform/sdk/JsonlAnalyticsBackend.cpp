@@ -1,4 +1,4 @@
-#include "progress/JsonlAnalyticsBackend.h"
+#include "platform/sdk/JsonlAnalyticsBackend.h"
 
 #include "platform/core/Log.h"
 #include "platform/io/DataFolder.h"

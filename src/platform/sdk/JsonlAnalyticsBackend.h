@@ -11,7 +11,7 @@
 // Each line is written with a single append, so a crash leaves whole lines behind. A
 // failed append is logged once (the first time) and the event is dropped: analytics
 // never stops the game. The file is created owner-only.
-#include "progress/AnalyticsBackend.h"
+#include "platform/sdk/AnalyticsBackend.h"
 
 #include <cstdint>
 #include <string>

@@ -1,4 +1,4 @@
-#include "progress/LocalSocialSdk.h"
+#include "platform/sdk/LocalSocialSdk.h"
 
 #include "platform/core/Log.h"
 

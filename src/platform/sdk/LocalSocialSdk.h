@@ -6,7 +6,7 @@
 //
 // Settings from the environment (FromEnvironment):
 //   PB_SOCIAL_FAIL_INIT   "1" (or any value other than "" and "0"): initialisation fails.
-#include "progress/SocialSdk.h"
+#include "platform/sdk/SocialSdk.h"
 
 namespace pb {
 

@@ -1,6 +1,6 @@
-#include "progress/SocialSdk.h"
+#include "platform/sdk/SocialSdk.h"
 
-#include "progress/LocalSocialSdk.h"
+#include "platform/sdk/LocalSocialSdk.h"
 
 namespace pb {
 
