@@ -185,11 +185,11 @@ void CharacterController::AppendWorldTriangles(std::vector<Vector3>& vertices, s
         for (int ring = 0; ring < kRings; ++ring) {
             // Top hemisphere from near the pole down to the equator, then the bottom one
             // from the equator down.
-            float a = hemi == 0 ? (ring + 1) * (Mathf::PI * 0.5f) / kRings : ring * (Mathf::PI * 0.5f) / kRings;
+            float a = static_cast<float>(hemi == 0 ? ring + 1 : ring) * (Mathf::PI * 0.5f) / static_cast<float>(kRings);
             float y = hemi == 0 ? half + r * std::cos(a) : -half - r * std::sin(a);
             float rr = hemi == 0 ? r * std::sin(a) : r * std::cos(a);
             for (int s = 0; s < kSides; ++s) {
-                float phi = s * 2.0f * Mathf::PI / kSides;
+                float phi = static_cast<float>(s) * 2.0f * Mathf::PI / static_cast<float>(kSides);
                 vertices.push_back(c + Vector3{rr * std::cos(phi), y, rr * std::sin(phi)});
             }
         }
