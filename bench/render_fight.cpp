@@ -33,7 +33,7 @@
 #include "platform/render/RenderSystem.h"
 #include "platform/render/gl/FrameCapture.h"
 #include "platform/render/gl/GlRenderBackend.h"
-#include "platform/render/ui/UiOverlayPass.h"
+#include "platform/ui/draw/UiOverlayPass.h"
 #include "platform/window/WindowHost.h"
 #include "sandbox/FightReporter.h"
 

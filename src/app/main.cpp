@@ -16,7 +16,7 @@
 #include "platform/assets/Assets.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/sdl/SdlAudioBackend.h"
-#include "platform/render/ui/UiOverlayPass.h"
+#include "platform/ui/draw/UiOverlayPass.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"

@@ -12,7 +12,7 @@
 #include "platform/render/Renderer.h"
 #include "platform/render/gl/FrameCapture.h"
 #include "platform/render/gl/GlRenderBackend.h"
-#include "platform/render/ui/UiOverlayPass.h"
+#include "platform/ui/draw/UiOverlayPass.h"
 #include "platform/ui/Image.h"
 #include "platform/window/WindowHost.h"
 

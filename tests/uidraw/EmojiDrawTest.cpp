@@ -2,8 +2,8 @@
 #include "UiDrawTest.h"
 
 #include "platform/core/Log.h"
-#include "platform/render/ui/EmojiRasterizer.h"
-#include "platform/render/ui/SpriteLibrary.h"
+#include "platform/ui/draw/EmojiRasterizer.h"
+#include "platform/ui/draw/SpriteLibrary.h"
 
 #include <filesystem>
 #include <set>

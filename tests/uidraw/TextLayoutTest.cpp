@@ -1,8 +1,8 @@
 // Text layout without drawing: UTF-8, rich-text colours, wrapping and truncation, with the
 // game's font.
-#include "platform/render/ui/FontFace.h"
-#include "platform/render/ui/FontLibrary.h"
-#include "platform/render/ui/TextLayout.h"
+#include "platform/ui/draw/FontFace.h"
+#include "platform/ui/draw/FontLibrary.h"
+#include "platform/ui/draw/TextLayout.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include "platform/render/RenderSystem.h"
 #include "platform/render/gl/FrameCapture.h"
 #include "platform/render/gl/GlRenderBackend.h"
-#include "platform/render/ui/UiOverlayPass.h"
+#include "platform/ui/draw/UiOverlayPass.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"

@@ -1,4 +1,4 @@
-#include "platform/render/ui/AtlasPacker.h"
+#include "platform/ui/draw/AtlasPacker.h"
 
 namespace pb {
 

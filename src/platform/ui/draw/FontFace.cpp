@@ -1,4 +1,4 @@
-#include "platform/render/ui/FontFace.h"
+#include "platform/ui/draw/FontFace.h"
 
 #include <stb_truetype.h>
 

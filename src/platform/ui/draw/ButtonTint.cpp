@@ -1,4 +1,4 @@
-#include "platform/render/ui/ButtonTint.h"
+#include "platform/ui/draw/ButtonTint.h"
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"

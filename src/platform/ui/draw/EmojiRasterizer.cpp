@@ -1,4 +1,4 @@
-#include "platform/render/ui/EmojiRasterizer.h"
+#include "platform/ui/draw/EmojiRasterizer.h"
 
 #if defined(PB_HAVE_FREETYPE)
 #include <ft2build.h>

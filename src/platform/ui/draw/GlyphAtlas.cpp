@@ -1,4 +1,4 @@
-#include "platform/render/ui/GlyphAtlas.h"
+#include "platform/ui/draw/GlyphAtlas.h"
 
 #include "platform/core/Log.h"
 

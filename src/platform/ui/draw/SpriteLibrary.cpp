@@ -1,10 +1,10 @@
-#include "platform/render/ui/SpriteLibrary.h"
+#include "platform/ui/draw/SpriteLibrary.h"
 
 #include "platform/assets/Assets.h"
 #include "platform/assets/Codec.h"
 #include "platform/core/Log.h"
 #include "platform/render/gl/GlTexture.h"
-#include "platform/render/ui/EmojiRasterizer.h"
+#include "platform/ui/draw/EmojiRasterizer.h"
 
 #include <stb_image.h>
 

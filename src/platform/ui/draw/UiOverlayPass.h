@@ -20,10 +20,10 @@
 #include "platform/core/Math.h"
 #include "platform/render/OverlayPass.h"
 #include "platform/render/gl/GlUiBatch.h"
-#include "platform/render/ui/ButtonTint.h"
-#include "platform/render/ui/FontLibrary.h"
-#include "platform/render/ui/SpriteLibrary.h"
-#include "platform/render/ui/TextLayout.h"
+#include "platform/ui/draw/ButtonTint.h"
+#include "platform/ui/draw/FontLibrary.h"
+#include "platform/ui/draw/SpriteLibrary.h"
+#include "platform/ui/draw/TextLayout.h"
 #include "platform/ui/Rect.h"
 
 #include <cstdint>

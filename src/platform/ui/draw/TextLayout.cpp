@@ -1,6 +1,6 @@
-#include "platform/render/ui/TextLayout.h"
+#include "platform/ui/draw/TextLayout.h"
 
-#include "platform/render/ui/FontFace.h"
+#include "platform/ui/draw/FontFace.h"
 
 #include <algorithm>
 #include <array>

@@ -3,8 +3,8 @@
 // texture of one channel, made on first use of each (font, glyph) and kept. Needs a
 // current GL context for its whole life. When the page is full, further glyphs are not
 // drawn and that is logged once.
-#include "platform/render/ui/AtlasPacker.h"
-#include "platform/render/ui/FontFace.h"
+#include "platform/ui/draw/AtlasPacker.h"
+#include "platform/ui/draw/FontFace.h"
 
 #include <cstdint>
 #include <unordered_map>

@@ -1,9 +1,9 @@
-#include "platform/render/ui/FontLibrary.h"
+#include "platform/ui/draw/FontLibrary.h"
 
 #include "platform/assets/Assets.h"
 #include "platform/assets/Codec.h"
 #include "platform/core/Log.h"
-#include "platform/render/ui/FontFace.h"
+#include "platform/ui/draw/FontFace.h"
 
 #include <string_view>
 

@@ -16,7 +16,7 @@
 // Pictures share 1024 x 1024 pages (a larger picture gets a page of its own), so images
 // with different sprites still draw in one batch.
 #include "platform/core/Math.h"
-#include "platform/render/ui/AtlasPacker.h"
+#include "platform/ui/draw/AtlasPacker.h"
 
 #include <cstdint>
 #include <filesystem>
