@@ -70,7 +70,7 @@ TEST_F(SceneControllerFlowTest, TheFirstDeathSwitchesTheHintOffButDoesNotDecide)
     EXPECT_FALSE(Controller().IsGameOver());
     EXPECT_TRUE(Shown("FightCanvas/HUD"));
     EXPECT_TRUE(Shown("Arena"));
-    EXPECT_TRUE(analytics->finished.empty());
+    EXPECT_TRUE(analytics->Finished().empty());
 }
 
 TEST_F(SceneControllerFlowTest, AWinAwardsTheCoinsOfTheLevelAndOpensTheWinWindowLater) {
@@ -82,8 +82,8 @@ TEST_F(SceneControllerFlowTest, AWinAwardsTheCoinsOfTheLevelAndOpensTheWinWindow
     EXPECT_EQ(SystemData::GetScores(), 233);
     EXPECT_EQ(SystemData::GetTotalLvl(), 4);
     EXPECT_EQ(Saved().lvls, 3) << "nothing is saved until a button leaves the fight";
-    ASSERT_EQ(analytics->finished.size(), 1u);
-    EXPECT_EQ(analytics->finished[0], std::make_pair(true, 133.0f));
+    ASSERT_EQ(analytics->Finished().size(), 1u);
+    EXPECT_EQ(analytics->Finished()[0], std::make_pair(true, 133.0f));
     EXPECT_FALSE(Shown("FightCanvas/HUD"));
     EXPECT_FALSE(Shown("Arena"));
     EXPECT_FALSE(Shown("Canvas"));
@@ -132,8 +132,8 @@ TEST_F(SceneControllerFlowTest, ALossOpensTheLoseWindowAndChangesNoProgress) {
     EXPECT_EQ(SystemData::GetTotalLvl(), 5);
     EXPECT_EQ(SystemData::GetScores(), 100);
     EXPECT_EQ(Controller().TakedCoins(), 0);
-    ASSERT_EQ(analytics->finished.size(), 1u);
-    EXPECT_EQ(analytics->finished[0], std::make_pair(false, 0.0f));
+    ASSERT_EQ(analytics->Finished().size(), 1u);
+    EXPECT_EQ(analytics->Finished()[0], std::make_pair(false, 0.0f));
     EXPECT_FALSE(Shown("FightCanvas/HUD"));
     EXPECT_FALSE(Shown("Arena"));
     EXPECT_FALSE(Shown("FightCanvas/Hint"));
@@ -160,8 +160,8 @@ TEST_F(SceneControllerFlowTest, AWinAndALossInOneFrameLeaveTheWinStanding) {
     SceneController::SetLose();
     Step();
     EXPECT_EQ(SystemData::GetTotalLvl(), 4);
-    ASSERT_EQ(analytics->finished.size(), 1u);
-    EXPECT_TRUE(analytics->finished[0].first);
+    ASSERT_EQ(analytics->Finished().size(), 1u);
+    EXPECT_TRUE(analytics->Finished()[0].first);
     StepSeconds(2.6f);
     EXPECT_TRUE(Shown("FightCanvas/WinWindow"));
     EXPECT_FALSE(Shown("FightCanvas/LoseWindow"));
@@ -172,7 +172,7 @@ TEST_F(SceneControllerFlowTest, ReportsAfterTheDecisionAreIgnored) {
         bool winFirst;
     } cases[] = {{true}, {false}};
     for (const auto& c : cases) {
-        analytics->finished.clear();
+        analytics->events.clear();
         StartFight(3, 100, 2);
         if (c.winFirst) {
             SceneController::SetWin();
@@ -189,7 +189,7 @@ TEST_F(SceneControllerFlowTest, ReportsAfterTheDecisionAreIgnored) {
         StepSeconds(2.6f);
         EXPECT_EQ(SystemData::GetTotalLvl(), level);
         EXPECT_EQ(SystemData::GetScores(), coins);
-        EXPECT_EQ(analytics->finished.size(), 1u);
+        EXPECT_EQ(analytics->Finished().size(), 1u);
         EXPECT_EQ(Shown("FightCanvas/WinWindow"), c.winFirst);
         EXPECT_EQ(Shown("FightCanvas/LoseWindow"), !c.winFirst);
     }
@@ -228,7 +228,7 @@ TEST_F(SceneControllerFlowTest, RestartPlaysTheSameLevelAgainAndSaves) {
         EXPECT_EQ(Saved().lvls, c.levelAfter);
         EXPECT_EQ(Saved().scores, c.coinsAfter);
         EXPECT_EQ(SceneManager::ActiveSceneName(), "Parking");
-        ASSERT_NE(Find("FightCanvas"), nullptr);
+        ASSERT_NE(FindObject("FightCanvas"), nullptr);
         EXPECT_NE(&Controller(), before) << "the scene was loaded again";
     }
 }
@@ -248,7 +248,7 @@ TEST_F(SceneControllerFlowTest, NextGoesToTheMenuOrStraightToTheNextFight) {
         WinFight();
         Controller().NextClick();
         EXPECT_EQ(SceneManager::ActiveSceneName(), c.scene);
-        EXPECT_NE(Find(c.marker), nullptr);
+        EXPECT_NE(FindObject(c.marker), nullptr);
         EXPECT_EQ(Saved().lvls, 2);
         EXPECT_EQ(Saved().scores, 123);
     }
@@ -345,7 +345,7 @@ TEST_F(SceneControllerWithCityTest, BackToCityLoadsTheCity) {
     EXPECT_EQ(SystemData::GetSceneName(), "Parking") << "from the last location back to the first";
     EXPECT_EQ(Saved().sceneName, "Parking");
     EXPECT_EQ(SceneManager::ActiveSceneName(), "City");
-    EXPECT_NE(Find("CityMarker"), nullptr);
+    EXPECT_NE(FindObject("CityMarker"), nullptr);
 }
 
 }  // namespace

@@ -38,7 +38,7 @@ TEST_F(SceneControllerTest, PublishesItselfAndStartsEachFightWithTheFlagsDown) {
     SceneController::SetWin();
     SceneController::SetLose();
     LoadSceneText(R"({"objects": [{"name": "Fight", "components": [{"type": "SceneController"}]}]})");
-    auto& controller = Get<SceneController>("Fight");
+    auto& controller = ComponentAt<SceneController>("Fight");
     EXPECT_EQ(SceneController::Instance.Get(), &controller);
     EXPECT_TRUE(SceneController::isLose) << "cleared by the first frame, not before";
     Step();
@@ -48,7 +48,7 @@ TEST_F(SceneControllerTest, PublishesItselfAndStartsEachFightWithTheFlagsDown) {
 
     SceneController::SetLose();
     EXPECT_TRUE(SceneController::isLose);
-    Object::Destroy(Obj("Fight"));
+    Object::Destroy(ObjectAt("Fight"));
     Step();
     EXPECT_EQ(SceneController::Instance.Get(), nullptr) << "cleared by its destroy hook";
 }
