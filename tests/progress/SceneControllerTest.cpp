@@ -1,7 +1,9 @@
-// The end of a fight: counting enemy deaths against the level's bots, the win and the loss
-// with their windows 2.5 s later, the coin award and the level raise, and the three ways out
-// of a fight (restart, next, back to the city), each saving first.
-#include "FlowTest.h"
+// The fight controller. Its death flags: every SetWin() is one enemy death, however many
+// arrive before they are consumed; a new fight starts with the flags down. The end of a
+// fight: counting enemy deaths against the level's bots, the win and the loss with their
+// windows 2.5 s later, the coin award and the level raise, and the three ways out of a fight
+// (restart, next, back to the city), each saving first.
+#include "flow/FlowTest.h"
 
 #include "platform/assets/Assets.h"
 #include "platform/core/Log.h"
@@ -11,6 +13,56 @@
 
 namespace pb::test {
 namespace {
+
+// ------------------------------------------------------------------ the death flags
+
+class SceneControllerTest : public FlowTest {};
+
+TEST_F(SceneControllerTest, CountsEveryReportedDeathOnce) {
+    struct Case {
+        const char* what;
+        int setWins;
+        bool rawFlag;  // isWin written directly
+        int deaths;
+    };
+    const Case cases[] = {
+        {"none", 0, false, 0},
+        {"one", 1, false, 1},
+        {"three before one look", 3, false, 3},
+        {"a flag written directly", 0, true, 1},
+        {"a flag written directly beside two calls", 2, true, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int i = 0; i < c.setWins; ++i) SceneController::SetWin();
+        if (c.rawFlag) SceneController::isWin = true;
+        EXPECT_EQ(SceneController::isWin, c.deaths > 0);
+        EXPECT_EQ(SceneController::TakeWinReports(), c.deaths);
+        EXPECT_FALSE(SceneController::isWin);
+        EXPECT_EQ(SceneController::TakeWinReports(), 0) << "consumed once";
+    }
+}
+
+TEST_F(SceneControllerTest, PublishesItselfAndStartsEachFightWithTheFlagsDown) {
+    SceneController::SetWin();
+    SceneController::SetLose();
+    LoadSceneText(R"({"objects": [{"name": "Fight", "components": [{"type": "SceneController"}]}]})");
+    auto& controller = ComponentAt<SceneController>("Fight");
+    EXPECT_EQ(SceneController::Instance.Get(), &controller);
+    EXPECT_TRUE(SceneController::isLose) << "cleared by the first frame, not before";
+    Step();
+    EXPECT_FALSE(SceneController::isLose);
+    EXPECT_FALSE(SceneController::isWin);
+    EXPECT_EQ(SceneController::TakeWinReports(), 0) << "earlier reports are gone with the flag";
+
+    SceneController::SetLose();
+    EXPECT_TRUE(SceneController::isLose);
+    Object::Destroy(ObjectAt("Fight"));
+    Step();
+    EXPECT_EQ(SceneController::Instance.Get(), nullptr) << "cleared by its destroy hook";
+}
+
+// ------------------------------------------------------------------ the end of a fight
 
 class SceneControllerFlowTest : public FlowTest {};
 
