@@ -93,7 +93,7 @@ TEST_F(UpgradePanelTest, UsabilityCaptionsAndPictureFollowTheStoreAndTheSkillTab
         int hp = 0, acc = 0, atkRange = 0, moveSpd = 0, atkSpeed = 0;
         bool usable;
         const char* level;
-        const char* price;  // nullptr: not checked (outside the document's price table)
+        const char* price;  // nullptr: not checked (prices are pinned for 0 to 5, 10 and 15 levels bought)
         const char* sprite;
     };
     const Case cases[] = {
