@@ -145,9 +145,9 @@ TEST_F(AutopilotTest, AWonFightIsReportedThenCollectLeadsToTheMenuWhereItBuysWha
     EXPECT_EQ(SystemData::GetScores(), 23);
     EXPECT_EQ(pilot.Purchases(), 1);
     EXPECT_EQ(pilot.PlayTaps(), 1);
-    ASSERT_EQ(analytics->started, std::vector<std::string>{"Level 2"});
-    ASSERT_EQ(analytics->finished.size(), 1u);
-    EXPECT_EQ(analytics->finished[0], std::make_pair(true, 123.0f));
+    ASSERT_EQ(analytics->Started(), std::vector<std::string>{"Level 2"});
+    ASSERT_EQ(analytics->Finished().size(), 1u);
+    EXPECT_EQ(analytics->Finished()[0], std::make_pair(true, 123.0f));
 
     // The next fight's record carries the menu's spending.
     ASSERT_TRUE(Play(pilot, 1, [] { return PlayerController::GetCanMove(); }));

@@ -8,6 +8,8 @@
 // walled in where the player can never reach it. The bots have no fight in them: a test
 // decides a fight itself, as a referee, when the player has walked up to the bot.
 #include "support/EngineTest.h"
+#include "support/GameStatics.h"
+#include "support/RecordingAnalytics.h"
 
 #include "autopilot/Autopilot.h"
 #include "platform/core/Scene.h"
@@ -15,7 +17,6 @@
 #include "platform/core/Time.h"
 #include "platform/io/DataFolder.h"
 #include "player/PlayerController.h"
-#include "platform/sdk/AnalyticsBackend.h"
 #include "progress/AnalyticsManager.h"
 #include "progress/LevelsController.h"
 #include "progress/SceneController.h"
@@ -33,30 +34,11 @@
 
 namespace pb::test {
 
-// Keeps every analytics event instead of sending it.
-class RecordedAnalytics : public AnalyticsBackend {
-public:
-    void GameStarted(std::string_view levelName) override { started.emplace_back(levelName); }
-    void GameFinished(bool isComplete, float score) override { finished.emplace_back(isComplete, score); }
-
-    std::vector<std::string> started;
-    std::vector<std::pair<bool, float>> finished;
-};
-
 class AutopilotTest : public EngineTest {
 protected:
     AutopilotTest() : EngineTest("../autopilot/fixtures") {
         DataFolder::SetPath(dir.path());
-        SystemData::Instance = nullptr;
-        SystemData::killObj = false;
-        SystemData::canAnimate = false;
-        LevelsController::Instance = nullptr;
-        PlayerController::Instance = nullptr;
-        SceneController::Instance = nullptr;
-        SceneController::isWin = false;
-        SceneController::isLose = false;
-        SceneController::TakeWinReports();
-        Time::SetTimeScale(1);
+        ResetGameStatics();
         CustomAnalytics::AnalyticsManager::SetBackend(analytics);
     }
     ~AutopilotTest() override {
@@ -101,7 +83,7 @@ protected:
     }
 
     TempDir dir;
-    std::shared_ptr<RecordedAnalytics> analytics = std::make_shared<RecordedAnalytics>();
+    std::shared_ptr<RecordingAnalytics> analytics = std::make_shared<RecordingAnalytics>();
 };
 
 }  // namespace pb::test

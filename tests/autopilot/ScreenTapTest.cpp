@@ -1,5 +1,6 @@
 // Finding what to tap on the screen, and tapping it through injected touches.
 #include "support/EngineTest.h"
+#include "support/ObjectPaths.h"
 
 #include "autopilot/Finger.h"
 #include "autopilot/ScreenTap.h"
@@ -21,13 +22,7 @@ class ScreenTapTest : public EngineTest {
 protected:
     ScreenTapTest() : EngineTest("../autopilot/fixtures") { Screen::SetSize(1000, 2000); }
 
-    static GameObject& Obj(const std::string& path) {
-        const size_t slash = path.find('/');
-        GameObject* go = SceneManager::GetActiveScene().FindRoot(path.substr(0, slash));
-        if (go && slash != std::string::npos) go = &go->transform().Find(path.substr(slash + 1))->gameObject();
-        return *go;
-    }
-    static Rect ScreenRectOf(const std::string& path) { return Obj(path).GetComponent<RectTransform>()->GetScreenRect(); }
+    static Rect ScreenRectOf(const std::string& path) { return ObjectAt(path).GetComponent<RectTransform>()->GetScreenRect(); }
 };
 
 std::string Element(const std::string& name, float x0, float y0, float x1, float y1, const std::string& extra) {
@@ -72,9 +67,9 @@ TEST_F(ScreenTapTest, PointOnFindsWhereAPressReachesTheElementAndATapThereClicks
         LoadSceneText(TargetScene(c.target, c.cover));
         Step();
         int clicks = 0;
-        Obj("Canvas/Target").GetComponent<Button>()->onClick.AddListener([&clicks] { ++clicks; });
+        ObjectAt("Canvas/Target").GetComponent<Button>()->onClick.AddListener([&clicks] { ++clicks; });
 
-        std::optional<Vector2> p = ScreenTap::PointOn(Obj("Canvas/Target"));
+        std::optional<Vector2> p = ScreenTap::PointOn(ObjectAt("Canvas/Target"));
         ASSERT_EQ(p.has_value(), c.reachable);
         if (!p) continue;
         const Rect target = ScreenRectOf("Canvas/Target");
@@ -103,8 +98,8 @@ TEST_F(ScreenTapTest, PointOnFindsWhereAPressReachesTheElementAndATapThereClicks
 TEST_F(ScreenTapTest, PointOnRefusesAnInactiveElement) {
     LoadSceneText(TargetScene(Element("Target", 0.2f, 0.2f, 0.6f, 0.4f, kButton), ""));
     Step();
-    Obj("Canvas/Target").SetActive(false);
-    EXPECT_FALSE(ScreenTap::PointOn(Obj("Canvas/Target")).has_value());
+    ObjectAt("Canvas/Target").SetActive(false);
+    EXPECT_FALSE(ScreenTap::PointOn(ObjectAt("Canvas/Target")).has_value());
 }
 
 TEST_F(ScreenTapTest, FindButtonGoesByTheBoundMethodItsTargetAndWhereTheButtonIs) {
@@ -124,14 +119,14 @@ TEST_F(ScreenTapTest, FindButtonGoesByTheBoundMethodItsTargetAndWhereTheButtonIs
           {"name": "City", "components": [{"type": "RectTransform"}, {"type": "Image"},
              {"type": "Button", "onClick": [{"target": "CtlA", "component": "SceneController", "method": "BackToCity"}]}]}]}]}]})");
     Step();
-    auto button = [](const std::string& path) { return Obj(path).GetComponent<Button>(); };
-    EXPECT_EQ(ScreenTap::FindButton("NextClick", &Obj("CtlB")), button("Canvas/NextB"));
+    auto button = [](const std::string& path) { return ObjectAt(path).GetComponent<Button>(); };
+    EXPECT_EQ(ScreenTap::FindButton("NextClick", &ObjectAt("CtlB")), button("Canvas/NextB"));
     EXPECT_EQ(ScreenTap::FindButton("NextClick"), button("Canvas/NextA"));
-    EXPECT_EQ(ScreenTap::FindButton("NextClick", &Obj("Canvas")), nullptr);
+    EXPECT_EQ(ScreenTap::FindButton("NextClick", &ObjectAt("Canvas")), nullptr);
     EXPECT_EQ(ScreenTap::FindButton("BackToCity"), button("Canvas/Window/City"));
-    EXPECT_EQ(ScreenTap::FindButton("BackToCity", nullptr, &Obj("Canvas/NextA")), nullptr);
+    EXPECT_EQ(ScreenTap::FindButton("BackToCity", nullptr, &ObjectAt("Canvas/NextA")), nullptr);
     EXPECT_EQ(ScreenTap::FindButton("RestartClick"), nullptr);
-    Obj("Canvas/Window").SetActive(false);
+    ObjectAt("Canvas/Window").SetActive(false);
     EXPECT_EQ(ScreenTap::FindButton("BackToCity"), nullptr);
 }
 

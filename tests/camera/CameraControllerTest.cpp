@@ -34,9 +34,9 @@ protected:
     static std::string Vec(Vector3 v) {
         return std::to_string(v.x) + ", " + std::to_string(v.y) + ", " + std::to_string(v.z);
     }
-    CameraController& Rig() { return Get<CameraController>("FightCamera"); }
-    Transform& CamT() { return Find("FightCamera")->transform(); }
-    Transform& PlayerT() { return Find("Player")->transform(); }
+    CameraController& Rig() { return ComponentAt<CameraController>("FightCamera"); }
+    Transform& CamT() { return FindObject("FightCamera")->transform(); }
+    Transform& PlayerT() { return FindObject("Player")->transform(); }
 };
 
 // ---------------------------------------------------------------- view directions
@@ -225,7 +225,7 @@ TEST_F(CameraControllerTest, AMissingTargetLeavesTheCameraWhereItIsAndSaysSoOnce
     ]})");
     LogCapture log;
     Step(5);
-    ExpectNear(Find("FightCamera")->transform().position(), {1, 2, 3}, 1e-6f);
+    ExpectNear(FindObject("FightCamera")->transform().position(), {1, 2, 3}, 1e-6f);
     EXPECT_EQ(log.Count("no target to follow"), 1);
 }
 
@@ -234,7 +234,7 @@ TEST_F(CameraControllerTest, AMissingTargetLeavesTheCameraWhereItIsAndSaysSoOnce
 TEST_F(CameraControllerTest, TheNewestControllerIsPublishedAndAnOlderOneGoesWithItsObject) {
     LoadRig("0");
     EXPECT_EQ(CameraController::Instance.Get(), &Rig());
-    Ref<GameObject> first = Find("FightCamera");
+    Ref<GameObject> first = FindObject("FightCamera");
 
     GameObject& second = GameObject::Create("SecondCamera");
     auto& newer = second.AddComponent<CameraController>();
@@ -245,8 +245,8 @@ TEST_F(CameraControllerTest, TheNewestControllerIsPublishedAndAnOlderOneGoesWith
 
     // A new scene's camera takes over from the last one.
     SceneManager::LoadScene("Parking");
-    ASSERT_NE(Find("FightCamera"), nullptr);
-    EXPECT_EQ(CameraController::Instance.Get(), &Get<CameraController>("FightCamera"));
+    ASSERT_NE(FindObject("FightCamera"), nullptr);
+    EXPECT_EQ(CameraController::Instance.Get(), &ComponentAt<CameraController>("FightCamera"));
 }
 
 // ---------------------------------------------------------------- the kill zoom
@@ -262,7 +262,7 @@ TEST_P(KillZoom, NarrowsFrameByFrameAndEndsAtExactly32) {
     const ZoomCase& c = GetParam();
     LoadRig("0");
     Step();
-    Camera& lens = Get<Camera>("FightCamera");
+    Camera& lens = ComponentAt<Camera>("FightCamera");
     lens.fieldOfView = c.startFov;
     Time::SetTimeScale(c.timeScale);
     Step();  // the new time scale is in the frame delta from here on
@@ -304,7 +304,7 @@ INSTANTIATE_TEST_SUITE_P(Starts, KillZoom,
 TEST_F(CameraControllerTest, TheZoomActsOnTheCameraThisControllerMoves) {
     LoadRig("0");
     // Another camera is the tagged main camera; the rig's own lens is the one that zooms.
-    Find("FightCamera")->tag = "Untagged";
+    FindObject("FightCamera")->tag = "Untagged";
     GameObject& other = GameObject::Create("WinCamera");
     other.tag = "MainCamera";
     Camera& otherLens = other.AddComponent<Camera>();
@@ -313,13 +313,13 @@ TEST_F(CameraControllerTest, TheZoomActsOnTheCameraThisControllerMoves) {
 
     Rig().ZoomIn(0.8f);
     Step(60);
-    EXPECT_EQ(Get<Camera>("FightCamera").fieldOfView, 32.0f);
+    EXPECT_EQ(ComponentAt<Camera>("FightCamera").fieldOfView, 32.0f);
     EXPECT_EQ(otherLens.fieldOfView, 70.0f);
 
     // A zoom time of 0 is a cut.
-    Get<Camera>("FightCamera").fieldOfView = 55;
+    ComponentAt<Camera>("FightCamera").fieldOfView = 55;
     Rig().ZoomIn(0);
-    EXPECT_EQ(Get<Camera>("FightCamera").fieldOfView, 32.0f);
+    EXPECT_EQ(ComponentAt<Camera>("FightCamera").fieldOfView, 32.0f);
 }
 
 TEST_F(CameraControllerTest, TheKillPhaseZoomsAndFollowsTheBodyTogether) {
@@ -336,7 +336,7 @@ TEST_F(CameraControllerTest, TheKillPhaseZoomsAndFollowsTheBodyTogether) {
     Rig().ZoomIn(0.8f);
     Rig().SetTarget(enemy.transform(), true);
     Step(300);
-    EXPECT_EQ(Get<Camera>("FightCamera").fieldOfView, 32.0f);
+    EXPECT_EQ(ComponentAt<Camera>("FightCamera").fieldOfView, 32.0f);
     ExpectNear(CamT().position(), {0, height, 8}, 0.05f, "settled at the body with the kill offset");
     EXPECT_LT(DegreesApart(CamT().rotation(), Quaternion::Euler(20, 10, 0)), 0.01f) << "orientation unchanged";
 }

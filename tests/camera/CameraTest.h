@@ -3,6 +3,7 @@
 // game's tags and layers, an intro scene "ParkingVisual" with its fight scene "Parking",
 // and the win view's hide volume "View/WinVisible").
 #include "support/EngineTest.h"
+#include "support/ObjectPaths.h"
 
 #include "platform/core/Math.h"
 #include "platform/core/Scene.h"
@@ -20,22 +21,6 @@ namespace pb::test {
 class CameraTest : public EngineTest {
 protected:
     CameraTest() : EngineTest("camera") {}
-
-    // "Root/Child" in the active scene, or nullptr.
-    static GameObject* Find(std::string_view path) {
-        const size_t slash = path.find('/');
-        GameObject* root = SceneManager::GetActiveScene().FindRoot(std::string(path.substr(0, slash)));
-        if (!root || slash == std::string_view::npos) return root;
-        Transform* t = root->transform().Find(path.substr(slash + 1));
-        return t ? &t->gameObject() : nullptr;
-    }
-    template <class T> static T& Get(std::string_view path) {
-        GameObject* go = Find(path);
-        if (!go) throw std::runtime_error("no object " + std::string(path));
-        T* c = go->GetComponent<T>();
-        if (!c) throw std::runtime_error("no component on " + std::string(path));
-        return *c;
-    }
 };
 
 inline void ExpectNear(Vector3 actual, Vector3 expected, float tol, const std::string& what = "") {

@@ -67,7 +67,7 @@ TEST_F(VisibleObjectsControlTest, SetWinVisibleHangsTheVolumeOnTheCameraAtTheTem
         {"name": "Store", "components": [{"type": "SystemData", "winVisiblePrefab": "View/WinVisibleTurned"}]},
         {"name": "WinCamera", "position": [4, 2, -3], "rotation": [10, 90, 0], "components": [{"type": "Camera"}]}
     ]})");
-    Camera& cam = Get<Camera>("WinCamera");
+    Camera& cam = ComponentAt<Camera>("WinCamera");
     VisibleObjectsControl& volume = SystemData::Instance->SetWinVisible(cam);
 
     Transform& t = volume.transform();
@@ -101,40 +101,40 @@ TEST_F(VisibleObjectsControlTest, HidesTheSceneryBetweenTheWinCameraAndTheWinner
          "components": [{"type": "BoxCollider"}, {"type": "MeshRenderer", "mesh": "cube"}]}
     ]})");
     Step(2);
-    MeshRenderer& crate = Get<MeshRenderer>("Crate");
+    MeshRenderer& crate = ComponentAt<MeshRenderer>("Crate");
     ASSERT_TRUE(crate.isVisible()) << "the crate is in the win camera's view";
-    auto& probe = Get<ActivityProbe>("Crate");
+    auto& probe = ComponentAt<ActivityProbe>("Crate");
     const int enablesBefore = probe.enables;
 
-    Camera& cam = Get<Camera>("WinCamera");
+    Camera& cam = ComponentAt<Camera>("WinCamera");
     SystemData::Instance->SetWinVisible(cam);
     Step(10);
 
-    EXPECT_FALSE(Find("Crate")->activeSelf()) << "a prop in the volume is hidden";
-    EXPECT_FALSE(Find("Barrel")->activeSelf()) << "a broken item in the volume is hidden";
+    EXPECT_FALSE(FindObject("Crate")->activeSelf()) << "a prop in the volume is hidden";
+    EXPECT_FALSE(FindObject("Barrel")->activeSelf()) << "a broken item in the volume is hidden";
     EXPECT_FALSE(crate.isVisible());
-    for (const char* stays : {"Winner", "Wall", "Bot", "Pet", "Lamp"}) EXPECT_TRUE(Find(stays)->activeSelf()) << stays;
-    EXPECT_TRUE(Get<MeshRenderer>("Winner").isVisible()) << "the winner is in view";
+    for (const char* stays : {"Winner", "Wall", "Bot", "Pet", "Lamp"}) EXPECT_TRUE(FindObject(stays)->activeSelf()) << stays;
+    EXPECT_TRUE(ComponentAt<MeshRenderer>("Winner").isVisible()) << "the winner is in view";
 
     // It stays hidden while the volume is on it: no flicker through the exit that its own
     // hiding makes.
     Step(60);
-    EXPECT_FALSE(Find("Crate")->activeSelf());
+    EXPECT_FALSE(FindObject("Crate")->activeSelf());
     EXPECT_EQ(probe.disables, 1);
     EXPECT_EQ(probe.enables, enablesBefore);
 
     // The camera backs off: the volume leaves the props, and they come back into view.
     cam.transform().SetPosition({0, 2, -30});
     Step(10);
-    EXPECT_TRUE(Find("Crate")->activeSelf());
-    EXPECT_TRUE(Find("Barrel")->activeSelf());
+    EXPECT_TRUE(FindObject("Crate")->activeSelf());
+    EXPECT_TRUE(FindObject("Barrel")->activeSelf());
     EXPECT_TRUE(crate.isVisible()) << "shown again and seen by the camera";
     EXPECT_EQ(probe.enables, enablesBefore + 1);
 
     // And hidden again when the volume comes back.
     cam.transform().SetPosition({0, 2, -10});
     Step(10);
-    EXPECT_FALSE(Find("Crate")->activeSelf());
+    EXPECT_FALSE(FindObject("Crate")->activeSelf());
     EXPECT_EQ(probe.disables, 2);
 }
 
@@ -146,13 +146,13 @@ TEST_F(VisibleObjectsControlTest, AnObjectShownByOtherCodeInsideTheVolumeIsHidde
         {"name": "WinCamera", "position": [0, 2, -10], "components": [{"type": "Camera"}]},
         {"name": "Crate", "position": [0, 1.5, -4], "components": [{"type": "BoxCollider"}, {"type": "ActivityProbe"}]}
     ]})");
-    SystemData::Instance->SetWinVisible(Get<Camera>("WinCamera"));
+    SystemData::Instance->SetWinVisible(ComponentAt<Camera>("WinCamera"));
     Step(5);
-    ASSERT_FALSE(Find("Crate")->activeSelf());
-    auto& probe = Get<ActivityProbe>("Crate");
-    Find("Crate")->SetActive(true);
+    ASSERT_FALSE(FindObject("Crate")->activeSelf());
+    auto& probe = ComponentAt<ActivityProbe>("Crate");
+    FindObject("Crate")->SetActive(true);
     Step(5);
-    EXPECT_FALSE(Find("Crate")->activeSelf());
+    EXPECT_FALSE(FindObject("Crate")->activeSelf());
     EXPECT_EQ(probe.disables, 2);
     Step(30);
     EXPECT_EQ(probe.disables, 2);

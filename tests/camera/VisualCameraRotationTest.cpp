@@ -26,10 +26,10 @@ TEST_P(IntroTurn, TurnsWhileInsideTheBoundsThenHandsOverToTheFightScene) {
     const TurnCase& c = GetParam();
     SceneManager::LoadScene("ParkingVisual");
     ASSERT_EQ(SceneManager::ActiveSceneName(), "ParkingVisual");
-    auto& intro = Get<VisualCameraRotation>("Intro");
+    auto& intro = ComponentAt<VisualCameraRotation>("Intro");
     intro.minLocalY = c.minLocalY;
     intro.maxLocalY = c.maxLocalY;
-    Transform& pivot = Find("Pivot")->transform();
+    Transform& pivot = FindObject("Pivot")->transform();
     pivot.SetLocalEulerAngles({0, c.startYaw, 0});
 
     // Frame by frame: the pivot's yaw, until the fight scene is active.
@@ -41,7 +41,7 @@ TEST_P(IntroTurn, TurnsWhileInsideTheBoundsThenHandsOverToTheFightScene) {
         if (frames == 1) {
             // The camera was placed for yaw 0 and swung back with the pivot: in the pivot's
             // frame it sits at the figure plus the offset, with the designer-set turn.
-            Transform& cam = Find("Pivot/IntroCamera")->transform();
+            Transform& cam = FindObject("Pivot/IntroCamera")->transform();
             ExpectNear(cam.localPosition(), Vector3{0, 0, 1} + Vector3{0, 2, -6}, 1e-3f, "camera in the pivot's frame");
             EXPECT_LT(DegreesApart(cam.localRotation(), Quaternion::Euler(15, 0, 0)), 0.01f);
         }
@@ -51,8 +51,8 @@ TEST_P(IntroTurn, TurnsWhileInsideTheBoundsThenHandsOverToTheFightScene) {
     // The fight scene was loaded in the background while the pivot turned, and is let in
     // at the end of the frame after the last turn (at the earliest one frame after the request).
     EXPECT_EQ(SceneManager::ActiveSceneName(), "Parking");
-    EXPECT_NE(Find("Arena"), nullptr);
-    EXPECT_EQ(Find("Pivot"), nullptr);
+    EXPECT_NE(FindObject("Arena"), nullptr);
+    EXPECT_EQ(FindObject("Pivot"), nullptr);
     EXPECT_EQ(frames, std::max(c.turns + 1, 2));
 
     for (size_t i = 0; i < yaws.size(); ++i) {

@@ -98,8 +98,8 @@ TEST_F(EnemyPillowFlightTest, EachPillowHurtsEachCombatantOnceAndTheNextPillowHu
     EXPECT_TRUE(TakeDamageTrigger("Player"));
     EXPECT_TRUE(TakeDamageTrigger("Buddy"));
     ASSERT_EQ(fly.targets.size(), 2u);
-    EXPECT_EQ(fly.targets[0].Get(), &Object("Player").transform());
-    EXPECT_EQ(fly.targets[1].Get(), &Object("Buddy").transform());
+    EXPECT_EQ(fly.targets[0].Get(), &ObjectAt("Player").transform());
+    EXPECT_EQ(fly.targets[1].Get(), &ObjectAt("Buddy").transform());
     EXPECT_EQ(HitSounds(), 2);
 
     // The same pillow comes back into each of them, twice: no damage, but the hit sounds.
@@ -107,7 +107,7 @@ TEST_F(EnemyPillowFlightTest, EachPillowHurtsEachCombatantOnceAndTheNextPillowHu
     for (int round = 0; round < 2; ++round) {
         for (const Combatant& m : line) {
             body.SetVelocity(Vector3::zero());
-            fly.transform().SetPosition(Object(m.name).transform().position() + Vector3(0, 1, 0));
+            fly.transform().SetPosition(ObjectAt(m.name).transform().position() + Vector3(0, 1, 0));
             Step(2);
             fly.transform().SetPosition({20, 1, 40});
             Step(2);
@@ -122,7 +122,7 @@ TEST_F(EnemyPillowFlightTest, EachPillowHurtsEachCombatantOnceAndTheNextPillowHu
     // The next pillow starts with an empty list. The combatants stand where they stood,
     // their hit reactions over.
     Step(50);
-    for (const Combatant& m : line) Object(m.name).transform().SetPosition(m.position);
+    for (const Combatant& m : line) ObjectAt(m.name).transform().SetPosition(m.position);
     Step();
     Switcher().ThrowEnd();
     PillowEnemyFly& next = *HandPillows()[0];

@@ -43,7 +43,7 @@ TEST_F(EnemyPillowSwitcherTest, PunchEndLetsTheNextPunchHitTheSameTargetAgain) {
     const Vector3 inside{0.4f, 0, 0.8f};
     Load({.combatants = {{"Player", inside}}});
     const float hp = Hp("Player");
-    Transform& body = Object("Player").transform();
+    Transform& body = ObjectAt("Player").transform();
 
     Switcher().Punch();
     Step(2);
@@ -74,7 +74,7 @@ TEST_F(EnemyPillowSwitcherTest, ThrowLeavesAFreshInertCopyThatBecomesTheNextThro
     PillowEnemyFly& first = *HandPillows()[0];
     EXPECT_TRUE(first.IsInert());
     // Bookings of the hand pillow are runtime state: the copy must not inherit them.
-    first.AddDamagedTaget(Object("Enemy").transform());
+    first.AddDamagedTaget(ObjectAt("Enemy").transform());
 
     Switcher().Throw();
     EXPECT_TRUE(first.gameObject().activeSelf());

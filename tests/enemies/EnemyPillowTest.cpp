@@ -58,17 +58,6 @@ void EnemyPillowTest::Load(const Setup& setup) {
     Step();
 }
 
-GameObject& EnemyPillowTest::Object(const std::string& path) const {
-    const size_t slash = path.find('/');
-    GameObject* root = engine->ActiveScene().FindRoot(path.substr(0, slash));
-    if (root && slash != std::string::npos) {
-        Transform* t = root->transform().Find(path.substr(slash + 1));
-        root = t ? &t->gameObject() : nullptr;
-    }
-    if (!root) throw std::runtime_error("no object " + path);
-    return *root;
-}
-
 std::vector<PillowEnemyFly*> EnemyPillowTest::HandPillows() const {
     std::vector<PillowEnemyFly*> out;
     for (Transform* child : Hand().children())

@@ -5,6 +5,7 @@
 // particle effects, one of them inactive), optionally a floor on the level-geometry layer,
 // and player-side combatants with the fight's real damage intake and hit points.
 #include "support/EngineTest.h"
+#include "support/ObjectPaths.h"
 
 #include "damage/HPController.h"
 #include "damage/TakeDamage.h"
@@ -46,19 +47,18 @@ protected:
     // may load once per case; each load starts a fresh engine.
     void Load(const Setup& setup);
 
-    GameObject& Object(const std::string& path) const;
-    GameObject& Bot() const { return Object("Enemy"); }
-    Transform& Hand() const { return Object("Enemy/Rig/Hand").transform(); }
-    PillowEnemySwitcher& Switcher() const { return *Object("Enemy/Rig").GetComponent<PillowEnemySwitcher>(); }
-    GameObject& IdlePillow() const { return Object("Enemy/Rig/Hand/IdlePillow"); }
-    GameObject& BitPillow() const { return Object("Enemy/Rig/Hand/BitPillow"); }
-    PillowBit& BitVolume() const { return *Object("Enemy/Rig/Hand/BitPillow/Volume").GetComponent<PillowBit>(); }
+    GameObject& Bot() const { return ObjectAt("Enemy"); }
+    Transform& Hand() const { return ObjectAt("Enemy/Rig/Hand").transform(); }
+    PillowEnemySwitcher& Switcher() const { return *ObjectAt("Enemy/Rig").GetComponent<PillowEnemySwitcher>(); }
+    GameObject& IdlePillow() const { return ObjectAt("Enemy/Rig/Hand/IdlePillow"); }
+    GameObject& BitPillow() const { return ObjectAt("Enemy/Rig/Hand/BitPillow"); }
+    PillowBit& BitVolume() const { return *ObjectAt("Enemy/Rig/Hand/BitPillow/Volume").GetComponent<PillowBit>(); }
     // The throw pillows still in the hand, in child order.
     std::vector<PillowEnemyFly*> HandPillows() const;
 
-    float Hp(const std::string& combatant) const { return Object(combatant).GetComponent<HPController>()->hpCount; }
+    float Hp(const std::string& combatant) const { return ObjectAt(combatant).GetComponent<HPController>()->hpCount; }
     bool TakeDamageTrigger(const std::string& combatant) const {
-        Animator& a = *Object(combatant).GetComponent<Animator>();
+        Animator& a = *ObjectAt(combatant).GetComponent<Animator>();
         const bool set = a.GetTrigger("Damage");
         a.ResetTrigger("Damage");
         return set;

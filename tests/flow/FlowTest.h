@@ -7,6 +7,9 @@
 // attack, only its skill and delay are looked at. Analytics go to a recorder, the save file
 // to a temporary folder.
 #include "support/EngineTest.h"
+#include "support/GameStatics.h"
+#include "support/ObjectPaths.h"
+#include "support/RecordingAnalytics.h"
 
 #include "platform/core/Scene.h"
 #include "platform/core/SceneManager.h"
@@ -18,7 +21,6 @@
 #include "platform/ui/Text.h"
 #include "player/PlayerAttack.h"
 #include "player/PlayerController.h"
-#include "platform/sdk/AnalyticsBackend.h"
 #include "progress/AnalyticsManager.h"
 #include "progress/LevelsController.h"
 #include "progress/SaveFile.h"
@@ -40,32 +42,13 @@
 
 namespace pb::test {
 
-// Keeps every analytics event instead of sending it.
-class RecordingAnalytics : public AnalyticsBackend {
-public:
-    void GameStarted(std::string_view levelName) override { started.emplace_back(levelName); }
-    void GameFinished(bool isComplete, float score) override { finished.emplace_back(isComplete, score); }
-
-    std::vector<std::string> started;
-    std::vector<std::pair<bool, float>> finished;
-};
-
 class FlowTest : public EngineTest {
 protected:
     static constexpr float kDt = 1.0f / 60.0f;
 
     explicit FlowTest(const std::string& assets = "../flow/fixtures") : EngineTest(assets) {
         DataFolder::SetPath(dir.path());
-        SystemData::Instance = nullptr;
-        SystemData::killObj = false;
-        SystemData::canAnimate = false;
-        LevelsController::Instance = nullptr;
-        PlayerController::Instance = nullptr;
-        SceneController::Instance = nullptr;
-        SceneController::isWin = false;
-        SceneController::isLose = false;
-        SceneController::TakeWinReports();
-        Time::SetTimeScale(1);
+        ResetGameStatics();
         CustomAnalytics::AnalyticsManager::SetBackend(analytics);
     }
     ~FlowTest() override {
@@ -110,38 +93,18 @@ protected:
     // Frames for `seconds` of time at the fixed frame delta.
     void StepSeconds(float seconds) { Step(static_cast<int>(seconds / kDt + 0.5f)); }
 
-    // "Root/Child/..." in the active scene.
-    static GameObject* Find(std::string_view path) {
-        const size_t slash = path.find('/');
-        GameObject* go = SceneManager::GetActiveScene().FindRoot(std::string(path.substr(0, slash)));
-        if (go && slash != std::string_view::npos) {
-            Transform* t = go->transform().Find(path.substr(slash + 1));
-            go = t ? &t->gameObject() : nullptr;
-        }
-        return go;
-    }
-    static GameObject& Obj(std::string_view path) {
-        GameObject* go = Find(path);
-        if (!go) throw std::runtime_error("no object " + std::string(path));
-        return *go;
-    }
-    template <class T> static T& Get(std::string_view path) {
-        T* c = Obj(path).GetComponent<T>();
-        if (!c) throw std::runtime_error("no such component on " + std::string(path));
-        return *c;
-    }
-    static bool Shown(std::string_view path) { return Obj(path).activeSelf(); }
-    static const std::string& TextOf(std::string_view path) { return Get<Text>(path).text; }
+    static bool Shown(std::string_view path) { return ObjectAt(path).activeSelf(); }
+    static const std::string& TextOf(std::string_view path) { return ComponentAt<Text>(path).text; }
 
-    static SceneController& Controller() { return Get<SceneController>("FightCanvas"); }
-    static FightGameLayout& Hud() { return Get<FightGameLayout>("FightCanvas/HUD"); }
-    static PlayerController& Player() { return Get<PlayerController>("Player"); }
-    static PlayerAttack& Attack() { return Get<PlayerAttack>("Player/Attack"); }
+    static SceneController& Controller() { return ComponentAt<SceneController>("FightCanvas"); }
+    static FightGameLayout& Hud() { return ComponentAt<FightGameLayout>("FightCanvas/HUD"); }
+    static PlayerController& Player() { return ComponentAt<PlayerController>("Player"); }
+    static PlayerAttack& Attack() { return ComponentAt<PlayerAttack>("Player/Attack"); }
 
     // A left click on a HUD button, as the event system delivers it.
     static void Click(std::string_view button) {
         PointerEventData click;
-        Get<Button>(button).OnPointerClick(click);
+        ComponentAt<Button>(button).OnPointerClick(click);
     }
 
     // The record in the save file (not the one in memory).

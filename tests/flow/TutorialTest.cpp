@@ -20,7 +20,7 @@ TEST_F(TutorialTest, ThreeDragTapCyclesThenHidden) {
         StepSeconds(cycle == 1 ? 2.5f : 5.0f);
         EXPECT_TRUE(Shown(kDrag)) << "cycle " << cycle;
         EXPECT_FALSE(Shown(kTap)) << "cycle " << cycle;
-        EXPECT_EQ(Get<Tutorial>(kTutorial).Count(), cycle);
+        EXPECT_EQ(ComponentAt<Tutorial>(kTutorial).Count(), cycle);
         StepSeconds(5.0f);
         EXPECT_FALSE(Shown(kDrag)) << "cycle " << cycle;
         EXPECT_TRUE(Shown(kTap)) << "cycle " << cycle;
@@ -30,10 +30,10 @@ TEST_F(TutorialTest, ThreeDragTapCyclesThenHidden) {
     EXPECT_FALSE(Shown(kTutorial)) << "after 30 s the overlay is gone";
     EXPECT_FALSE(Shown(kDrag));
     EXPECT_FALSE(Shown(kTap));
-    EXPECT_EQ(Get<Tutorial>(kTutorial).Count(), 3);
+    EXPECT_EQ(ComponentAt<Tutorial>(kTutorial).Count(), 3);
 
     // Shown again later, it hides itself at once.
-    Obj(kTutorial).SetActive(true);
+    ObjectAt(kTutorial).SetActive(true);
     EXPECT_FALSE(Shown(kTutorial));
 }
 
@@ -52,9 +52,9 @@ TEST_F(TutorialTest, HidingMidCycleAndShowingAgainStartsTheNextCycle) {
     LoadFight(1, 0);
     StepSeconds(7.5f);  // the tap picture of the first cycle
     ASSERT_TRUE(Shown(kTap));
-    Obj(kTutorial).SetActive(false);
-    Obj(kTutorial).SetActive(true);
-    EXPECT_EQ(Get<Tutorial>(kTutorial).Count(), 2);
+    ObjectAt(kTutorial).SetActive(false);
+    ObjectAt(kTutorial).SetActive(true);
+    EXPECT_EQ(ComponentAt<Tutorial>(kTutorial).Count(), 2);
     EXPECT_TRUE(Shown(kDrag));
     EXPECT_FALSE(Shown(kTap)) << "one picture at a time";
 }

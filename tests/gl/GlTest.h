@@ -3,6 +3,7 @@
 // Mesa's software renderer) with the GL back end, and helpers to build scenes and read the
 // frame back. Skips when no GL context can be made on this machine at all.
 #include "support/EngineTest.h"
+#include "support/OffscreenWindow.h"
 
 #include "platform/input/Screen.h"
 #include "platform/render/Camera.h"
@@ -11,7 +12,6 @@
 #include "platform/render/RenderSystem.h"
 #include "platform/render/gl/FrameCapture.h"
 #include "platform/render/gl/GlRenderBackend.h"
-#include "platform/window/WindowHost.h"
 
 #include <cmath>
 #include <memory>
@@ -37,12 +37,8 @@ protected:
     }
 
     void SetUp() override {
-        WindowSettings ws;
-        ws.width = kWidth;
-        ws.height = kHeight;
-        ws.offscreen = true;
         std::string why;
-        window = WindowHost::Create(ws, why);
+        window = OpenOffscreenWindow(kWidth, kHeight, why);
         if (!window) GTEST_SKIP() << "no GL context can be made here: " << why;
         InstallBackend(DefaultSettings());
     }

@@ -15,6 +15,7 @@ namespace pb {
 namespace {
 
 using CustomAnalytics::AnalyticsManager;
+using test::ComponentAt;
 using test::MenuTest;
 using test::RecordingAnalytics;
 
@@ -53,9 +54,9 @@ TEST_F(MenuControllerTest, TheLabelsShowTheBalanceAndTheLevel) {
         SCOPED_TRACE("lvls " + std::to_string(k.lvls));
         Relaunch();
         OpenMenu(k.lvls, k.scores);
-        EXPECT_EQ(Get<Text>("Canvas/Coins").text, k.coins);
-        EXPECT_EQ(Get<Text>("Canvas/Level").text, k.level);
-        EXPECT_EQ(MenuController::Instance.Get(), &Get<MenuController>("Menu"));
+        EXPECT_EQ(ComponentAt<Text>("Canvas/Coins").text, k.coins);
+        EXPECT_EQ(ComponentAt<Text>("Canvas/Level").text, k.level);
+        EXPECT_EQ(MenuController::Instance.Get(), &ComponentAt<MenuController>("Menu"));
     }
 }
 
@@ -63,10 +64,10 @@ TEST_F(MenuControllerTest, ThePurchaseUpdateShowsTheNewBalanceOnly) {
     OpenMenu(4, 500);
     SystemData::AddScores(-115);
     SystemData::IncreaseLvl();
-    EXPECT_EQ(Get<Text>("Canvas/Coins").text, "500");  // labels are not live
+    EXPECT_EQ(ComponentAt<Text>("Canvas/Coins").text, "500");  // labels are not live
     MenuController::Instance->UpdateCoinsText();
-    EXPECT_EQ(Get<Text>("Canvas/Coins").text, "385");
-    EXPECT_EQ(Get<Text>("Canvas/Level").text, "Level 4");
+    EXPECT_EQ(ComponentAt<Text>("Canvas/Coins").text, "385");
+    EXPECT_EQ(ComponentAt<Text>("Canvas/Level").text, "Level 4");
 }
 
 TEST_F(MenuControllerTest, PlayLoadsTheCurrentLevelsFightAndWritesOneStartedLine) {
@@ -124,7 +125,7 @@ TEST_F(MenuControllerTest, TwoPressesBeforeTheSceneChangesReportOneStart) {
     AnalyticsManager::SetBackend(recorder);
     OpenMenu(2, 0);
     // The play button bound twice: both calls arrive in the same frame.
-    Button& play = Get<Button>("Canvas/Play");
+    Button& play = ComponentAt<Button>("Canvas/Play");
     play.onClick.calls.push_back(play.onClick.calls.front());
     TapPlay();
     EXPECT_EQ(SceneManager::ActiveSceneName(), "Stadium");

@@ -11,11 +11,13 @@
 // of unscaled time, a fight canvas with the fight scene controller, and an arena marker
 // "<Name>Arena").
 #include "support/EngineTest.h"
+#include "support/GameStatics.h"
+#include "support/ObjectPaths.h"
+#include "support/RecordingAnalytics.h"
 
 #include "platform/core/Scene.h"
 #include "platform/io/DataFolder.h"
 #include "platform/io/Files.h"
-#include "platform/sdk/AnalyticsBackend.h"
 #include "progress/AnalyticsManager.h"
 #include "progress/LevelsController.h"
 #include "progress/SceneController.h"
@@ -33,30 +35,10 @@
 
 namespace pb::test {
 
-// Records the events the facade passes on, with the active scene at that moment.
-class RecordingAnalytics : public AnalyticsBackend {
-public:
-    struct Event {
-        std::string name;  // "started" or "finished"
-        std::string levelName;
-        bool isComplete = false;
-        float score = 0;
-        std::string activeScene;
-    };
-    std::vector<Event> events;
-
-    void GameStarted(std::string_view levelName) override {
-        events.push_back({"started", std::string(levelName), false, 0, SceneManager::ActiveSceneName()});
-    }
-    void GameFinished(bool isComplete, float score) override {
-        events.push_back({"finished", "", isComplete, score, SceneManager::ActiveSceneName()});
-    }
-};
-
 class MenuTest : public EngineTest {
 protected:
     MenuTest() : EngineTest("../menu/fixtures") {
-        ResetStatics();
+        ResetGameStatics();
         DataFolder::SetPath(data.path());
         // A fresh local back end per test: its sequence numbers start at 1.
         CustomAnalytics::AnalyticsManager::SetBackend(nullptr);
@@ -66,27 +48,14 @@ protected:
         CustomAnalytics::AnalyticsManager::SetBackend(nullptr);
         SocialSdk::SetCurrent(nullptr);
         DataFolder::SetPath({});
-        SystemData::path.clear();
-        Time::SetTimeScale(1);
-    }
-
-    static void ResetStatics() {
-        SystemData::saveDataToFile = {};
-        SystemData::Instance = nullptr;
-        SystemData::EnemyForTranslate.clear();
-        LevelsController::Instance = nullptr;
-        MenuController::Instance = nullptr;
-        SceneController::Instance = nullptr;
-        SceneController::TakeWinReports();
-        SceneController::isLose = false;
-        Time::SetTimeScale(1);
+        ResetGameStatics();
     }
 
     // Starts the app again: a new engine (everything of the old run gone) on the same data
     // folder, statics as a new process has them.
     void Relaunch() {
         engine.reset();
-        ResetStatics();
+        ResetGameStatics();
         engine = std::make_unique<Engine>();
     }
 
@@ -111,24 +80,6 @@ protected:
         return lines;
     }
 
-    // An object of the active scene (or, failing that, the persistent one) by path.
-    GameObject& Obj(const std::string& path) {
-        const size_t slash = path.find('/');
-        const std::string rootName = path.substr(0, slash);
-        GameObject* root = engine->ActiveScene().FindRoot(rootName);
-        if (!root) root = engine->PersistentScene().FindRoot(rootName);
-        if (root && slash != std::string::npos) {
-            Transform* t = root->transform().Find(path.substr(slash + 1));
-            root = t ? &t->gameObject() : nullptr;
-        }
-        if (!root) throw std::runtime_error("no object '" + path + "'");
-        return *root;
-    }
-    template <class T> T& Get(const std::string& path) {
-        T* c = Obj(path).GetComponent<T>();
-        if (!c) throw std::runtime_error("no such component on '" + path + "'");
-        return *c;
-    }
     bool HasRoot(const std::string& name) { return engine->ActiveScene().FindRoot(name) != nullptr; }
 
     TempDir data;

@@ -10,6 +10,7 @@
 namespace pb {
 namespace {
 
+using test::ComponentAt;
 using test::MenuTest;
 
 class SplashTest : public MenuTest {
@@ -116,7 +117,7 @@ TEST_F(SplashTest, TheFirstLaunchEndsWithTheFirstIntroAndTheNextStartOpensTheMen
 TEST_F(SplashTest, ASceneThatDoesNotExistLeavesTheSplashInPlace) {
     WriteSave(R"({"lvls": 3, "firstLaunch": false})");
     SceneManager::LoadScene("Splash");
-    Get<CompanyLogo>("Logo").sceneName = "Nowhere";  // before its first frame
+    ComponentAt<CompanyLogo>("Logo").sceneName = "Nowhere";  // before its first frame
     LogCapture log;
     EXPECT_LT(RunSplash(200), 0);
     EXPECT_EQ(SceneManager::ActiveSceneName(), "Splash");

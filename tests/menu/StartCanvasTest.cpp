@@ -13,7 +13,9 @@
 namespace pb {
 namespace {
 
+using test::ComponentAt;
 using test::MenuTest;
+using test::ObjectAt;
 
 // A fight scene: the intro with the given animator controller ("" for no animator), and
 // the fight canvas (active or not in the data) with its controller and a level caption.
@@ -52,11 +54,11 @@ TEST_F(StartCanvasTest, TheIntroFreezesTimeUntilEndStateThenStartsTheFight) {
 
         // Straight after creation: frozen, canvas hidden, pictures off.
         EXPECT_TRUE(Frozen());
-        EXPECT_FALSE(Obj("FightCanvas").activeSelf());
-        EXPECT_FALSE(Get<Image>("Intro/PlayerImg").enabled());
-        EXPECT_FALSE(Get<Image>("Intro/EnemyImg").enabled());
-        Animator& animator = Get<Animator>("Intro");
-        EXPECT_EQ(Get<StartCanvas>("Intro").GetAnimator(), &animator);
+        EXPECT_FALSE(ObjectAt("FightCanvas").activeSelf());
+        EXPECT_FALSE(ComponentAt<Image>("Intro/PlayerImg").enabled());
+        EXPECT_FALSE(ComponentAt<Image>("Intro/EnemyImg").enabled());
+        Animator& animator = ComponentAt<Animator>("Intro");
+        EXPECT_EQ(ComponentAt<StartCanvas>("Intro").GetAnimator(), &animator);
 
         // Half a second of real time: the animation runs, game time does not.
         const float scaledBefore = Time::time();
@@ -64,7 +66,7 @@ TEST_F(StartCanvasTest, TheIntroFreezesTimeUntilEndStateThenStartsTheFight) {
         EXPECT_TRUE(Frozen());
         EXPECT_EQ(Time::time(), scaledBefore);
         EXPECT_NE(animator.GetCurrentStateName(), "EndState");
-        EXPECT_FALSE(Obj("FightCanvas").activeSelf());
+        EXPECT_FALSE(ObjectAt("FightCanvas").activeSelf());
         EXPECT_TRUE(SystemData::GetFirstLaunch());
 
         int frames = 30;
@@ -77,15 +79,15 @@ TEST_F(StartCanvasTest, TheIntroFreezesTimeUntilEndStateThenStartsTheFight) {
         EXPECT_LE(frames, 63);
         EXPECT_EQ(animator.GetCurrentStateName(), "EndState");
         EXPECT_EQ(Time::timeScale(), 1.0f);
-        EXPECT_TRUE(Obj("FightCanvas").activeInHierarchy());
-        EXPECT_FALSE(Obj("Intro").activeSelf());
+        EXPECT_TRUE(ObjectAt("FightCanvas").activeInHierarchy());
+        EXPECT_FALSE(ObjectAt("Intro").activeSelf());
         // The controller on the canvas was started: the first launch is over.
-        EXPECT_EQ(SceneController::Instance.Get(), &Get<SceneController>("FightCanvas"));
+        EXPECT_EQ(SceneController::Instance.Get(), &ComponentAt<SceneController>("FightCanvas"));
         EXPECT_FALSE(SystemData::GetFirstLaunch());
-        EXPECT_FALSE(Get<Image>("Intro/PlayerImg").enabled());  // nothing turns them on again
+        EXPECT_FALSE(ComponentAt<Image>("Intro/PlayerImg").enabled());  // nothing turns them on again
 
         Step();
-        EXPECT_EQ(Get<Text>("FightCanvas/Caption").text, "LEVEL 3");  // its first frame ran
+        EXPECT_EQ(ComponentAt<Text>("FightCanvas/Caption").text, "LEVEL 3");  // its first frame ran
         EXPECT_GT(Time::time(), scaledBefore);
     }
 }
@@ -98,7 +100,7 @@ TEST_F(StartCanvasTest, AfterTheReleaseTimeIsLeftToTheFight) {
     Time::SetTimeScale(0.4f);
     Step(30);
     EXPECT_EQ(Time::timeScale(), 0.4f);
-    EXPECT_FALSE(Obj("Intro").activeSelf());
+    EXPECT_FALSE(ObjectAt("Intro").activeSelf());
 }
 
 TEST_F(StartCanvasTest, AnIntroThatNeverReachesTheEndStateStaysFrozen) {
@@ -119,8 +121,8 @@ TEST_F(StartCanvasTest, AnIntroThatNeverReachesTheEndStateStaysFrozen) {
         LoadSceneText(IntroScene(k.controller, true), "Ring");
         Step(600);
         EXPECT_TRUE(Frozen());
-        EXPECT_FALSE(Obj("FightCanvas").activeSelf());
-        EXPECT_TRUE(Obj("Intro").activeSelf());
+        EXPECT_FALSE(ObjectAt("FightCanvas").activeSelf());
+        EXPECT_TRUE(ObjectAt("Intro").activeSelf());
         EXPECT_TRUE(SystemData::GetFirstLaunch());
         if (k.warning) {
             EXPECT_EQ(log.Count(k.warning), 1);
@@ -134,7 +136,7 @@ TEST_F(StartCanvasTest, ACanvasWithoutTheControllerIsReportedAndTimeStillRuns) {
     LoadSceneText(IntroScene("Intro", true, false), "Ring");
     Step(70);
     EXPECT_EQ(Time::timeScale(), 1.0f);
-    EXPECT_TRUE(Obj("FightCanvas").activeSelf());
+    EXPECT_TRUE(ObjectAt("FightCanvas").activeSelf());
     EXPECT_EQ(log.Count("has no SceneController"), 1);
 }
 
@@ -146,7 +148,7 @@ TEST_F(StartCanvasTest, TheFixtureFightScenesRunTheirIntro) {
         EXPECT_TRUE(Frozen());
         Step(70);
         EXPECT_FALSE(Frozen());
-        EXPECT_TRUE(Obj("FightCanvas").activeSelf());
+        EXPECT_TRUE(ObjectAt("FightCanvas").activeSelf());
         EXPECT_TRUE(SceneController::Instance);
     }
 }

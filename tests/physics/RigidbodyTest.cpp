@@ -9,7 +9,7 @@ namespace {
 
 class RigidbodyTest : public PhysicsTest {};
 
-TEST_F(RigidbodyTest, ForceModesChangeVelocityAsDocumented) {
+TEST_F(RigidbodyTest, EachForceModeChangesVelocityByItsOwnRule) {
     struct ForceCase {
         const char* name;
         ForceMode mode;

@@ -145,8 +145,8 @@ TEST_F(BlackPillowTest, SpinStopsWhenThePillowDrops) {
 TEST_F(BlackPillowTest, ColoursTheHandBlackUntilItIsThrownAndTheFollowingThrowIsOrdinary) {
     LoadFight({});
     SetLivingEnemies({});
-    GameObject& idle = Object("Player/Hand/IdlePillow");
-    GameObject& bit = Object("Player/Hand/BitPillow");
+    GameObject& idle = ObjectAt("Player/Hand/IdlePillow");
+    GameObject& bit = ObjectAt("Player/Hand/BitPillow");
     EXPECT_TRUE(SameColour(Switcher().defaultPillowColor, kPillowColour));
 
     Switcher().SetBlackPillow();

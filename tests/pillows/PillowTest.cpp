@@ -62,17 +62,6 @@ void PillowTest::LoadFight(const std::vector<Vector3>& enemies) {
     Step();
 }
 
-GameObject& PillowTest::Object(const std::string& path) const {
-    size_t slash = path.find('/');
-    GameObject* root = engine->ActiveScene().FindRoot(path.substr(0, slash));
-    if (root && slash != std::string::npos) {
-        Transform* t = root->transform().Find(path.substr(slash + 1));
-        root = t ? &t->gameObject() : nullptr;
-    }
-    if (!root) throw std::runtime_error("no object " + path);
-    return *root;
-}
-
 std::vector<PillowFly*> PillowTest::HandPillows() const {
     std::vector<PillowFly*> out;
     for (Transform* child : Hand().children())

@@ -4,6 +4,7 @@
 // fight's damage intake: it books every player-pillow contact by the damage-once rule, as
 // the intake does, and counts the damage the intake would deal.
 #include "support/EngineTest.h"
+#include "support/ObjectPaths.h"
 
 #include "platform/core/Scene.h"
 #include "platform/physics/Collider.h"
@@ -54,11 +55,10 @@ protected:
     // position (named Enemy0, Enemy1, ...). Runs one frame, so every first-frame hook ran.
     void LoadFight(const std::vector<Vector3>& enemies);
 
-    GameObject& Object(const std::string& path) const;
-    GameObject& Player() const { return Object("Player"); }
-    Transform& Hand() const { return Object("Player/Hand").transform(); }
+    GameObject& Player() const { return ObjectAt("Player"); }
+    Transform& Hand() const { return ObjectAt("Player/Hand").transform(); }
     PillowSwitcher& Switcher() const { return *Player().GetComponent<PillowSwitcher>(); }
-    HitProbe& Enemy(int i) const { return *Object("Enemy" + std::to_string(i)).GetComponent<HitProbe>(); }
+    HitProbe& Enemy(int i) const { return *ObjectAt("Enemy" + std::to_string(i)).GetComponent<HitProbe>(); }
     // The throw pillows in the hand, in child order.
     std::vector<PillowFly*> HandPillows() const;
     // The living enemies that the special pillow is given: these enemies, in this order.

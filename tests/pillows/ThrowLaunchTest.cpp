@@ -13,7 +13,7 @@ TEST_F(ThrowLaunchTest, PillowStaysInTheHandFor035sWhileItsCopyWaitsInert) {
     std::vector<PillowFly*> before = HandPillows();
     ASSERT_EQ(before.size(), 1u);
     PillowFly& thrown = *before[0];
-    GameObject& idle = Object("Player/Hand/IdlePillow");
+    GameObject& idle = ObjectAt("Player/Hand/IdlePillow");
     EXPECT_EQ(PillowSwitcher::throwSP.Get(), &thrown.gameObject());
 
     Switcher().Throw();
@@ -130,8 +130,8 @@ TEST_F(ThrowLaunchTest, ImpulseFollowsTheThrowersFacingAtTheRelease) {
 
 TEST_F(ThrowLaunchTest, PunchSwapsTheIdlePillowForTheMeleePillow) {
     LoadFight({});
-    GameObject& idle = Object("Player/Hand/IdlePillow");
-    GameObject& bit = Object("Player/Hand/BitPillow");
+    GameObject& idle = ObjectAt("Player/Hand/IdlePillow");
+    GameObject& bit = ObjectAt("Player/Hand/BitPillow");
     EXPECT_TRUE(idle.activeSelf());
     EXPECT_FALSE(bit.activeSelf());
     Switcher().Punch();

@@ -39,11 +39,6 @@ protected:
         out.swap(FixtureProbe::Journal());
         return out;
     }
-    GameObject& Obj(const std::string& path) {
-        GameObject* go = FindObject(engine->ActiveScene(), path);
-        if (!go) throw std::runtime_error("no object " + path);
-        return *go;
-    }
     static GameObject& Under(GameObject& go, const std::string& path) {
         Transform* t = go.transform().Find(path);
         if (!t) throw std::runtime_error("no object " + path + " under " + go.name);
@@ -77,7 +72,7 @@ const char* const kBoss = R"({"objects": [
 
 TEST_F(CloneTest, CloneCopiesTheDesignerSetFieldsAndNotTheRuntimeState) {
     LoadSceneText(kBoss);
-    GameObject& boss = Obj("Boss");
+    GameObject& boss = ObjectAt("Boss");
     FixtureFields& f = FieldsOf(boss);
     f.hp = 42;            // registered: a clone takes the current value
     f.hits = 99;          // runtime state: a clone starts fresh
@@ -110,8 +105,8 @@ TEST_F(CloneTest, CloneCopiesTheDesignerSetFieldsAndNotTheRuntimeState) {
 
 TEST_F(CloneTest, ReferencesIntoTheClonedTreeLeadToTheCloneAndOutwardOnesStay) {
     LoadSceneText(kBoss);
-    GameObject& boss = Obj("Boss");
-    GameObject& outside = Obj("Outside");
+    GameObject& boss = ObjectAt("Boss");
+    GameObject& outside = ObjectAt("Outside");
     GameObject& clone = Instantiate(boss);
     FixtureFields& c = FieldsOf(clone);
     GameObject& arm = Under(clone, "Arm");
@@ -184,7 +179,7 @@ TEST_F(CloneTest, ReferencesInsideALargeTreeLeadToTheClone) {
 TEST_F(CloneTest, CloneRunsItsHooksOnlyForActiveObjectsAndKeepsInactiveOnesInactive) {
     LoadSceneText(kBoss);
     Take();
-    GameObject& clone = Instantiate(Obj("Boss"));
+    GameObject& clone = Instantiate(ObjectAt("Boss"));
     EXPECT_THAT(Take(), ElementsAre("arm.OnCreate", "arm.OnEnable"));
     EXPECT_EQ(clone.name, "Boss(Clone)");
     EXPECT_EQ(Under(clone, "Arm").name, "Arm");
@@ -196,7 +191,7 @@ TEST_F(CloneTest, CloneRunsItsHooksOnlyForActiveObjectsAndKeepsInactiveOnesInact
 
 TEST_F(CloneTest, CloneIsPlacedWhereTheOriginalIsOrWhereItIsAsked) {
     LoadSceneText(kBoss);
-    GameObject& boss = Obj("Boss");
+    GameObject& boss = ObjectAt("Boss");
     GameObject& arm = Under(boss, "Arm");
 
     // No parent: a root at the original's world placement.
@@ -303,14 +298,14 @@ TEST_F(CloneTest, NestedPrefabOverridesApplyInsideOutAndTheOutermostWins) {
 
     // The scene over both: its values win; what it does not override comes from the outer.
     SceneManager::LoadScene("Arena");
-    GameObject& pillow = Obj("Squad/Leader/Hand/Pillow");
+    GameObject& pillow = ObjectAt("Squad/Leader/Hand/Pillow");
     EXPECT_EQ(FieldsOf(pillow).hp, 30);
     EXPECT_EQ(FieldsOf(pillow).label, "leader pillow");
-    EXPECT_EQ(FieldsOf(pillow).target.Get(), &Obj("Floor"));
-    EXPECT_TRUE(Obj("Squad/Leader/Eye").activeInHierarchy());
-    EXPECT_TRUE(Near(Obj("Squad").transform().position(), {5, 0, 0}));
-    EXPECT_EQ(FieldsOf(Obj("Squad")).target.Get(), &Obj("Squad/Leader/Hand"));
-    EXPECT_EQ(FieldsOf(Obj("Squad/Follower/Hand/Pillow")).hp, 1);
+    EXPECT_EQ(FieldsOf(pillow).target.Get(), &ObjectAt("Floor"));
+    EXPECT_TRUE(ObjectAt("Squad/Leader/Eye").activeInHierarchy());
+    EXPECT_TRUE(Near(ObjectAt("Squad").transform().position(), {5, 0, 0}));
+    EXPECT_EQ(FieldsOf(ObjectAt("Squad")).target.Get(), &ObjectAt("Squad/Leader/Hand"));
+    EXPECT_EQ(FieldsOf(ObjectAt("Squad/Follower/Hand/Pillow")).hp, 1);
 
     // A clone of the outer template made at run time matches the template.
     GameObject& runtime = Instantiate(Prefab{"Enemies/Squad"});

@@ -35,11 +35,6 @@ protected:
 
 class ComponentStateTest : public EngineTest {
 protected:
-    GameObject& Obj(const std::string& path) {
-        GameObject* go = FindObject(engine->ActiveScene(), path);
-        if (!go) throw std::runtime_error("no object " + path);
-        return *go;
-    }
 };
 
 const char* const kRig = R"({"objects": [
@@ -52,14 +47,14 @@ const char* const kRig = R"({"objects": [
 
 TEST_F(ComponentStateTest, TransformIsTheOwnObjectsHoweverTheComponentCameToBe) {
     LoadSceneText(kRig);
-    GameObject& rig = Obj("Rig");
+    GameObject& rig = ObjectAt("Rig");
     struct Case {
         const char* what;
         std::function<Component&()> make;
     };
     const Case cases[] = {
-        {"loaded from a scene", [&]() -> Component& { return *Obj("Rig/Arm").GetComponent<FixtureProbe>(); }},
-        {"loaded on an inactive object", [&]() -> Component& { return *Obj("Rig/Spare").GetComponent<FixtureProbe>(); }},
+        {"loaded from a scene", [&]() -> Component& { return *ObjectAt("Rig/Arm").GetComponent<FixtureProbe>(); }},
+        {"loaded on an inactive object", [&]() -> Component& { return *ObjectAt("Rig/Spare").GetComponent<FixtureProbe>(); }},
         {"added in code", [&]() -> Component& { return GameObject::Create("Made").AddComponent<Watcher>(); }},
         {"added in code to an inactive object",
          [&]() -> Component& {
@@ -67,7 +62,7 @@ TEST_F(ComponentStateTest, TransformIsTheOwnObjectsHoweverTheComponentCameToBe) 
              go.SetActive(false);
              return go.AddComponent<Watcher>();
          }},
-        {"the transform itself", [&]() -> Component& { return Obj("Rig/Arm").transform(); }},
+        {"the transform itself", [&]() -> Component& { return ObjectAt("Rig/Arm").transform(); }},
         {"on a clone (not the original's transform)",
          [&]() -> Component& {
              GameObject& clone = Instantiate(rig);
@@ -81,7 +76,7 @@ TEST_F(ComponentStateTest, TransformIsTheOwnObjectsHoweverTheComponentCameToBe) 
         {"after its object moved under another parent and back to the root",
          [&]() -> Component& {
              GameObject& arm = Instantiate(rig).transform().Find("Arm")->gameObject();
-             arm.transform().SetParent(&Obj("Elsewhere").transform());
+             arm.transform().SetParent(&ObjectAt("Elsewhere").transform());
              arm.transform().SetParent(nullptr);
              return *arm.GetComponent<FixtureProbe>();
          }},

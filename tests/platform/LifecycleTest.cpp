@@ -109,13 +109,8 @@ protected:
         out.swap(Journal());
         return out;
     }
-    GameObject& Obj(const std::string& path) {
-        GameObject* go = FindObject(engine->ActiveScene(), path);
-        if (!go) throw std::runtime_error("no object " + path);
-        return *go;
-    }
     LifeProbe& Probe(const std::string& path, int index = 0) {
-        return *Obj(path).GetComponents<LifeProbe>().at(static_cast<size_t>(index));
+        return *ObjectAt(path).GetComponents<LifeProbe>().at(static_cast<size_t>(index));
     }
 };
 
@@ -149,7 +144,7 @@ TEST_F(LifecycleTest, CloningBuildsTheWholeCloneThenCreatesAndEnablesBeforeRetur
                         root.Find("B/C")->gameObject().GetComponent<LifeProbe>();
         if (!complete) incomplete.push_back(p.id);
     };
-    GameObject& clone = Instantiate(Obj("A"));
+    GameObject& clone = Instantiate(ObjectAt("A"));
     EXPECT_THAT(Take(), ElementsAre("a1.OnCreate", "a1.OnEnable", "a2.OnCreate", "a2.OnEnable", "b.OnCreate",
                                     "b.OnEnable", "c.OnCreate", "c.OnEnable", "f.OnCreate"));
     EXPECT_THAT(incomplete, IsEmpty());
@@ -161,7 +156,7 @@ TEST_F(LifecycleTest, InactiveObjectGetsOnCreateOnlyWhenFirstActivated) {
     LoadSceneText(kTree);
     Step(2);
     Take();
-    GameObject& d = Obj("A/D");
+    GameObject& d = ObjectAt("A/D");
     d.SetActive(true);
     EXPECT_THAT(Take(), ElementsAre("d.OnCreate", "d.OnEnable", "e.OnCreate", "e.OnEnable"));
 
@@ -390,10 +385,10 @@ TEST_F(LifecycleTest, DeactivatingCallsOnDisableOnItAndItsActiveChildrenAndEndsT
         {"name": "S", "components": [{"type": "LifeProbe", "id": "s"}]}]})");
     Take();
     for (const char* path : {"P", "P/Q", "P/R", "S"}) Probe(path).StartTicking();
-    Obj("P/R").SetActive(false);
+    ObjectAt("P/R").SetActive(false);
     EXPECT_THAT(Take(), ElementsAre("p.routine", "q.routine", "r.routine", "s.routine", "r.OnDisable"));
 
-    Obj("P").SetActive(false);
+    ObjectAt("P").SetActive(false);
     EXPECT_THAT(Take(), ElementsAre("p.OnDisable", "q.OnDisable"));
     EXPECT_EQ(Probe("P").RunningRoutineCount(), 0);
     EXPECT_EQ(Probe("P/Q").RunningRoutineCount(), 0);
@@ -404,9 +399,9 @@ TEST_F(LifecycleTest, DeactivatingCallsOnDisableOnItAndItsActiveChildrenAndEndsT
                                     "s.Update", "s.routine", "s.LateUpdate"));
 
     // Back on: OnEnable (not OnCreate); the routines stay ended; R stays off by itself.
-    Obj("P").SetActive(true);
+    ObjectAt("P").SetActive(true);
     EXPECT_THAT(Take(), ElementsAre("p.OnEnable", "q.OnEnable"));
-    EXPECT_FALSE(Obj("P/R").activeInHierarchy());
+    EXPECT_FALSE(ObjectAt("P/R").activeInHierarchy());
     Step();
     std::vector<std::string> frame = Take();
     EXPECT_EQ(std::count(frame.begin(), frame.end(), "p.routine"), 0);
@@ -465,8 +460,8 @@ TEST_F(LifecycleTest, WaitingComponentsStartInQueueOrderWhateverOrderTheyAreSwit
         {"name": "W4", "active": false, "components": [{"type": "LifeProbe", "id": "w4"}]},
         {"name": "W5", "active": false, "components": [{"type": "LifeProbe", "id": "w5"}]}]})");
     for (const char* name : {"W1", "W2", "W3", "W4", "W5"}) {  // a pool filled before the first frame
-        Obj(name).SetActive(true);
-        Obj(name).SetActive(false);
+        ObjectAt(name).SetActive(true);
+        ObjectAt(name).SetActive(false);
     }
     auto starts = [&] {
         std::vector<std::string> out;
@@ -481,11 +476,11 @@ TEST_F(LifecycleTest, WaitingComponentsStartInQueueOrderWhateverOrderTheyAreSwit
     EXPECT_THAT(starts(), IsEmpty());
 
     // Switched on back to front; W5 on and off again.
-    Obj("W3").SetActive(true);
-    Obj("W5").SetActive(true);
+    ObjectAt("W3").SetActive(true);
+    ObjectAt("W5").SetActive(true);
     Probe("F").SetEnabled(true);
-    Obj("W1").SetActive(true);
-    Obj("W5").SetActive(false);
+    ObjectAt("W1").SetActive(true);
+    ObjectAt("W5").SetActive(false);
     LifeProbe::onHook = [](LifeProbe& p, const std::string& hook) {
         if (hook != "OnStart") return;
         Scene& s = Engine::Get().ActiveScene();
@@ -501,7 +496,7 @@ TEST_F(LifecycleTest, WaitingComponentsStartInQueueOrderWhateverOrderTheyAreSwit
     EXPECT_THAT(starts(), ElementsAre("m.OnStart", "w2.OnStart"));
     Step(2);
     EXPECT_THAT(starts(), IsEmpty());
-    Obj("W5").SetActive(true);
+    ObjectAt("W5").SetActive(true);
     Step();
     EXPECT_THAT(starts(), ElementsAre("w5.OnStart"));
 }
@@ -515,7 +510,7 @@ TEST_F(LifecycleTest, DestroyWaitsForTheEndOfTheFrameThenDisablesAndDestroys) {
          "children": [{"name": "C", "components": [{"type": "LifeProbe", "id": "c"}]}]},
         {"name": "Z", "components": [{"type": "LifeProbe", "id": "z"}]}]})");
     Step();
-    Ref<GameObject> b = Obj("B");
+    Ref<GameObject> b = ObjectAt("B");
     bool seenInLateUpdate = false;
     LifeProbe::onHook = [&](LifeProbe& p, const std::string& hook) {
         if (p.id == "a" && hook == "Update") Object::Destroy(FindObject(Engine::Get().ActiveScene(), "B"));
@@ -542,7 +537,7 @@ TEST_F(LifecycleTest, DestroyingOneComponentLeavesTheRestOfTheObject) {
     Object::Destroy(Probe("A", 0));
     Step();
     EXPECT_THAT(Take(), ElementsAre("a.Update", "b.Update", "a.LateUpdate", "b.LateUpdate", "a.OnDisable", "a.OnDestroy"));
-    EXPECT_EQ(Obj("A").GetComponents<LifeProbe>().size(), 1u);
+    EXPECT_EQ(ObjectAt("A").GetComponents<LifeProbe>().size(), 1u);
     Step();
     EXPECT_THAT(Take(), ElementsAre("b.Update", "b.LateUpdate"));
 }
@@ -550,10 +545,10 @@ TEST_F(LifecycleTest, DestroyingOneComponentLeavesTheRestOfTheObject) {
 TEST_F(LifecycleTest, DestroyingInactiveObjectsCallsOnlyTheHooksThatAreDue) {
     LoadSceneText(kTree);
     Step();
-    Obj("A/B").SetActive(false);  // b and c were created and enabled: they get OnDisable now
+    ObjectAt("A/B").SetActive(false);  // b and c were created and enabled: they get OnDisable now
     Take();
-    Object::Destroy(Obj("A/B"));
-    Object::Destroy(Obj("A/D"));  // never active: no hooks at all
+    Object::Destroy(ObjectAt("A/B"));
+    Object::Destroy(ObjectAt("A/D"));  // never active: no hooks at all
     Step();
     std::vector<std::string> frame = Take();
     std::vector<std::string> ends;
@@ -645,12 +640,12 @@ TEST_P(HookExceptionTest, IsLoggedAndTheOtherComponentsStillRun) {
     Step(2);
     engine->Pause(true);
     engine->Pause(false);
-    Obj("Obj/Kid").SetActive(false);
-    Obj("Other").SetActive(false);
-    Obj("Obj/Kid").SetActive(true);
-    Obj("Other").SetActive(true);
-    Object::Destroy(Obj("Obj"));
-    Object::Destroy(Obj("Other"));
+    ObjectAt("Obj/Kid").SetActive(false);
+    ObjectAt("Other").SetActive(false);
+    ObjectAt("Obj/Kid").SetActive(true);
+    ObjectAt("Other").SetActive(true);
+    Object::Destroy(ObjectAt("Obj"));
+    Object::Destroy(ObjectAt("Other"));
     engine->Quit();
     Step();
 
@@ -687,7 +682,7 @@ INSTANTIATE_TEST_SUITE_P(EveryHook, HookExceptionTest,
 TEST_F(LifecycleTest, PauseAndQuitReachTheComponentsOfActiveObjects) {
     LoadSceneText(kTree);
     Step();
-    Obj("G").SetActive(false);  // created, now inactive: no pause hooks
+    ObjectAt("G").SetActive(false);  // created, now inactive: no pause hooks
     Take();
     engine->Pause(true);
     EXPECT_THAT(Take(), ElementsAre("a1.OnPause(true)", "a2.OnPause(true)", "b.OnPause(true)", "c.OnPause(true)",

@@ -23,18 +23,12 @@ using ::testing::HasSubstr;
 class LoaderTest : public EngineTest {
 protected:
     LoaderTest() { FixtureProbe::Journal().clear(); }
-
-    GameObject& Obj(const std::string& path) {
-        GameObject* go = FindObject(engine->ActiveScene(), path);
-        if (!go) throw std::runtime_error("no object " + path);
-        return *go;
-    }
 };
 
 TEST_F(LoaderTest, SceneFileReadsEveryKindOfField) {
     SceneManager::LoadScene("Fields");
     ASSERT_EQ(SceneManager::ActiveSceneName(), "Fields");
-    GameObject& holder = Obj("Holder");
+    GameObject& holder = ObjectAt("Holder");
     EXPECT_EQ(holder.tag, "Item");
     EXPECT_EQ(holder.layer, 3);
     EXPECT_EQ(holder.transform().localPosition(), (Vector3{1, 2, 3}));
@@ -55,17 +49,17 @@ TEST_F(LoaderTest, SceneFileReadsEveryKindOfField) {
     EXPECT_FLOAT_EQ(f.tint.g, 128.0f / 255.0f);
     EXPECT_FLOAT_EQ(f.tint.b, 0.0f);
     EXPECT_FLOAT_EQ(f.tint.a, 64.0f / 255.0f);
-    EXPECT_EQ(f.target.Get(), &Obj("Other/Child"));
-    EXPECT_EQ(f.probe.Get(), Obj("Other").GetComponent<FixtureProbe>());
+    EXPECT_EQ(f.target.Get(), &ObjectAt("Other/Child"));
+    EXPECT_EQ(f.probe.Get(), ObjectAt("Other").GetComponent<FixtureProbe>());
     EXPECT_EQ(f.peer.Get(), &f);
     ASSERT_EQ(f.targets.size(), 3u);
-    EXPECT_EQ(f.targets[0].Get(), &Obj("Other"));
+    EXPECT_EQ(f.targets[0].Get(), &ObjectAt("Other"));
     EXPECT_EQ(f.targets[1].Get(), nullptr);
-    EXPECT_EQ(f.targets[2].Get(), &Obj("Holder/Inside"));  // inactive objects are valid targets
+    EXPECT_EQ(f.targets[2].Get(), &ObjectAt("Holder/Inside"));  // inactive objects are valid targets
     ASSERT_EQ(f.records.size(), 2u);
     EXPECT_EQ(f.records[0].count, 1);
     EXPECT_EQ(f.records[0].label, "first");
-    EXPECT_EQ(f.records[0].target.Get(), &Obj("Holder/Inside"));
+    EXPECT_EQ(f.records[0].target.Get(), &ObjectAt("Holder/Inside"));
     EXPECT_EQ(f.records[1].count, 2);
     EXPECT_EQ(f.records[1].target.Get(), nullptr);
     EXPECT_EQ(f.spawn.path, "Enemies/Grunt");
@@ -91,15 +85,15 @@ TEST_F(LoaderTest, OverridesThatNameTheSameFieldTwiceKeepTheLastValue) {
             "Hand/Pillow": {"components": {"FixtureFields": {"targets": ["A", "A", "A"], "peer": "G", "target": "A"},
                                            "FixtureFields#0": {"targets": ["B"], "peer": null}}}}},
         {"name": "A"}, {"name": "B"}]})");
-    GameObject& a = Obj("A");
-    GameObject& b = Obj("B");
-    auto extra = Obj("G").GetComponents<FixtureFields>().at(1);
+    GameObject& a = ObjectAt("A");
+    GameObject& b = ObjectAt("B");
+    auto extra = ObjectAt("G").GetComponents<FixtureFields>().at(1);
     ASSERT_EQ(extra->targets.size(), 1u);
     EXPECT_EQ(extra->targets[0].Get(), &b);
     ASSERT_EQ(extra->records.size(), 2u);
     EXPECT_EQ(extra->records[0].target.Get(), &b);
     EXPECT_EQ(extra->records[1].target.Get(), &a);
-    FixtureFields& pillow = *Obj("G/Hand/Pillow").GetComponent<FixtureFields>();
+    FixtureFields& pillow = *ObjectAt("G/Hand/Pillow").GetComponent<FixtureFields>();
     ASSERT_EQ(pillow.targets.size(), 1u);
     EXPECT_EQ(pillow.targets[0].Get(), &b);
     EXPECT_EQ(pillow.target.Get(), &a);
@@ -111,10 +105,10 @@ TEST_F(LoaderTest, ReferencesMayLeadForwardAndAcrossRoots) {
         {"name": "First", "components": [{"type": "FixtureFields", "target": "Last/Deep/Deeper", "peer": "Last/Deep"}]},
         {"name": "Last", "children": [{"name": "Deep", "components": [{"type": "FixtureFields", "target": "First"}],
                                        "children": [{"name": "Deeper"}]}]}]})");
-    FixtureFields& first = *Obj("First").GetComponent<FixtureFields>();
-    EXPECT_EQ(first.target.Get(), &Obj("Last/Deep/Deeper"));
-    EXPECT_EQ(first.peer.Get(), Obj("Last/Deep").GetComponent<FixtureFields>());
-    EXPECT_EQ(Obj("Last/Deep").GetComponent<FixtureFields>()->target.Get(), &Obj("First"));
+    FixtureFields& first = *ObjectAt("First").GetComponent<FixtureFields>();
+    EXPECT_EQ(first.target.Get(), &ObjectAt("Last/Deep/Deeper"));
+    EXPECT_EQ(first.peer.Get(), ObjectAt("Last/Deep").GetComponent<FixtureFields>());
+    EXPECT_EQ(ObjectAt("Last/Deep").GetComponent<FixtureFields>()->target.Get(), &ObjectAt("First"));
 }
 
 TEST_F(LoaderTest, AbsurdlyDeepNestingIsAnErrorNotACrash) {

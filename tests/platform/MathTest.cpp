@@ -57,7 +57,7 @@ TEST(MathConventions, CrossProductIsLeftHanded) {
     for (const Case& c : cases) EXPECT_EQ(Vector3::Cross(c.a, c.b), c.expected);
 }
 
-TEST(MathConventions, PositiveAnglesTurnTheDocumentedWay) {
+TEST(MathConventions, PositiveAnglesAndTheEulerOrderFollowTheEngineConventions) {
     struct Case { Vector3 euler, input, expected; };
     const Case cases[] = {
         {{0, 90, 0}, Vector3::forward(), Vector3::right()},   // yaw right, seen from above

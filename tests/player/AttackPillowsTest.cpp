@@ -76,7 +76,7 @@ TEST_F(PlayerAttackTest, TheHudHearsOfThrowsWhileTheBlackPillowIsUnused) {
     for (const Case& c : {Case{false, true}, Case{true, false}}) {
         SCOPED_TRACE(c.skillUsed ? "skill used" : "skill unused");
         Load({.enemies = {{-3, 0, 0}}, .withHud = true});
-        FightGameLayout& hud = Get<FightGameLayout>("Hud");
+        FightGameLayout& hud = ComponentAt<FightGameLayout>("Hud");
         if (c.skillUsed) Attack().ActivateBlackPillow();
         ASSERT_EQ(StepUntilAttack(kWait), Started::Throw);
         EXPECT_EQ(hud.showedButtons, c.told);

@@ -13,7 +13,7 @@ protected:
         LoadSceneText(R"({"objects": [)" + CanvasJson() + "]}");
         Step();  // the joystick sets itself up (and hides) in its first frame
     }
-    RectTransform& BaseRect() { return Get<RectTransform>("Canvas/Stick/Base"); }
+    RectTransform& BaseRect() { return ComponentAt<RectTransform>("Canvas/Stick/Base"); }
 };
 
 void ExpectNear2(Vector2 a, Vector2 b, float tol = 1e-3f) {

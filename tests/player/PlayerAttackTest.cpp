@@ -102,7 +102,7 @@ void PlayerAttackTest::Load(const Arena& a, int atkSpeedLvl) {
     createdAt = Time::Now();
     LoadSceneText(j.str(), "Parking");
     for (size_t i = 0; i < a.enemies.size(); ++i) {
-        Bot(static_cast<int>(i)).player = Obj("Player");
+        Bot(static_cast<int>(i)).player = ObjectAt("Player");
         Bot(static_cast<int>(i)).StartTutor();  // stands still, never attacks
     }
     Step();

@@ -44,13 +44,13 @@ protected:
     // `createdAt`.
     void Load(const Arena& arena, int atkSpeedLvl = 0);
 
-    PlayerAttack& Attack() { return Get<PlayerAttack>("Player/Attack"); }
-    PillowSwitcher& Switcher() { return Get<PillowSwitcher>("Player"); }
-    TakeDamage& Intake() { return Get<TakeDamage>("Player"); }
-    GameObject& Enemy(int i) { return Obj("Enemy" + std::to_string(i)); }
+    PlayerAttack& Attack() { return ComponentAt<PlayerAttack>("Player/Attack"); }
+    PillowSwitcher& Switcher() { return ComponentAt<PillowSwitcher>("Player"); }
+    TakeDamage& Intake() { return ComponentAt<TakeDamage>("Player"); }
+    GameObject& Enemy(int i) { return ObjectAt("Enemy" + std::to_string(i)); }
     EnemyController& Bot(int i) { return *Enemy(i).GetComponent<EnemyController>(); }
-    bool IdleShown() { return Obj("Player/Hand/IdlePillow").activeSelf(); }
-    bool MeleeShown() { return Obj("Player/Hand/BitPillow").activeSelf(); }
+    bool IdleShown() { return ObjectAt("Player/Hand/IdlePillow").activeSelf(); }
+    bool MeleeShown() { return ObjectAt("Player/Hand/BitPillow").activeSelf(); }
 
     // Reads an animator trigger and clears it, so that the next setting shows.
     bool TakeTrigger(const char* name) {

@@ -23,7 +23,7 @@ protected:
     }
     int Walk() { return PlayerAnimator().GetInteger("Walk"); }
     // Whether the end-of-fight view is on: win camera, no fight camera, dance, firework.
-    bool WinViewShown() { return Obj("WinCam").activeSelf(); }
+    bool WinViewShown() { return ObjectAt("WinCam").activeSelf(); }
 };
 
 }  // namespace
@@ -40,8 +40,8 @@ TEST_F(PlayerControllerTest, ANewFightStartsClean) {
     EXPECT_EQ(Player().WinEnCount(), 0);
     EXPECT_FALSE(Player().IsWin());
     EXPECT_FALSE(PlayerController::loseStatus);
-    EXPECT_FALSE(Obj("WinCam").activeSelf()) << "the win camera waits for the end of the fight";
-    EXPECT_TRUE(Obj("FightCamera").activeSelf());
+    EXPECT_FALSE(ObjectAt("WinCam").activeSelf()) << "the win camera waits for the end of the fight";
+    EXPECT_TRUE(ObjectAt("FightCamera").activeSelf());
 }
 
 TEST_F(PlayerControllerTest, WalkFollowsTheDeflection) {
@@ -160,7 +160,7 @@ TEST_F(PlayerControllerTest, TheCameraViewDecidesWhereAPushGoes) {
 TEST_F(PlayerControllerTest, FallsUnderItsOwnGravityWithoutSteeringAndLandsOnTheFloor) {
     LoadFight({2, 6, 0});
     StartFight();
-    auto& mover = Get<CharacterController>("Player");
+    auto& mover = ComponentAt<CharacterController>("Player");
     // A finger on the stick from the start of the fall, pushed forward once it shows.
     InputInjector::Press(0, {540, 400});
     float previous = Player().GravityForce();
@@ -304,8 +304,8 @@ TEST_F(PlayerControllerTest, TheEndOfTheFightWaitsThreeSecondsThenShowsTheWinVie
         for (int i = 1; i < frames - 1; ++i) {
             Step();
             ASSERT_FALSE(WinViewShown()) << "frame " << i << " of " << frames;
-            ASSERT_TRUE(Obj("FightCamera").activeSelf());
-            ASSERT_FALSE(Obj("Firework").activeSelf());
+            ASSERT_TRUE(ObjectAt("FightCamera").activeSelf());
+            ASSERT_FALSE(ObjectAt("Firework").activeSelf());
             ASSERT_EQ(Time::timeScale(), c.timeScale);
         }
         ExpectNear(PlayerT().position(), stopped, 1e-5f, "the held stick no longer moves the player");
@@ -314,14 +314,14 @@ TEST_F(PlayerControllerTest, TheEndOfTheFightWaitsThreeSecondsThenShowsTheWinVie
 
         ASSERT_TRUE(WinViewShown()) << "by frame " << frames + 1;
         EXPECT_EQ(Time::timeScale(), 1.0f);
-        EXPECT_FALSE(Obj("FightCamera").activeSelf()) << "the fight camera is hidden";
-        EXPECT_EQ(Camera::main(), &Get<Camera>("WinCam"));
-        EXPECT_NE(Obj("WinCam").GetComponent<AudioListener>(), nullptr);
-        auto* volume = Obj("WinCam").GetComponentInChildren<VisibleObjectsControl>();
+        EXPECT_FALSE(ObjectAt("FightCamera").activeSelf()) << "the fight camera is hidden";
+        EXPECT_EQ(Camera::main(), &ComponentAt<Camera>("WinCam"));
+        EXPECT_NE(ObjectAt("WinCam").GetComponent<AudioListener>(), nullptr);
+        auto* volume = ObjectAt("WinCam").GetComponentInChildren<VisibleObjectsControl>();
         ASSERT_NE(volume, nullptr) << "the occluder volume hangs on the win camera";
-        EXPECT_EQ(volume->transform().parent(), &Obj("WinCam").transform());
+        EXPECT_EQ(volume->transform().parent(), &ObjectAt("WinCam").transform());
         EXPECT_EQ(PlayerAnimator().GetCurrentStateName(), "Dancing");
-        EXPECT_TRUE(Obj("Firework").activeSelf());
+        EXPECT_TRUE(ObjectAt("Firework").activeSelf());
         EXPECT_EQ(Player().RunningRoutineCount(), 0) << "the routine ended";
         InputInjector::Release(0);
         Step();

@@ -22,9 +22,9 @@ protected:
             )" + CanvasJson() + "]}", "City");
         Step(20);
     }
-    Transform& WalkerT() { return Obj("Walker").transform(); }
-    PlayerMovement& Walker() { return Get<PlayerMovement>("Walker"); }
-    int Walk() { return Get<Animator>("Walker").GetInteger("Walk"); }
+    Transform& WalkerT() { return ObjectAt("Walker").transform(); }
+    PlayerMovement& Walker() { return ComponentAt<PlayerMovement>("Walker"); }
+    int Walk() { return ComponentAt<Animator>("Walker").GetInteger("Walk"); }
 };
 
 }  // namespace
@@ -52,7 +52,7 @@ TEST_F(PlayerMovementTest, WalksAlongItsFacingAndTurnsByAFixedStepPerFrame) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         LoadCity();
-        ASSERT_TRUE(Get<CharacterController>("Walker").isGrounded());
+        ASSERT_TRUE(ComponentAt<CharacterController>("Walker").isGrounded());
         HoldStick();
         ASSERT_EQ(Walk(), 0);
         const Vector3 start = WalkerT().position();
@@ -73,13 +73,13 @@ TEST_F(PlayerMovementTest, WalksAlongItsFacingAndTurnsByAFixedStepPerFrame) {
 
 TEST_F(PlayerMovementTest, FallsWithoutSteeringAndKeepsItsParachute) {
     LoadCity();
-    EXPECT_EQ(Walker().Parachute(), &Obj("Walker/parachute").transform());
+    EXPECT_EQ(Walker().Parachute(), &ObjectAt("Walker/parachute").transform());
     HoldStick();
     Deflect({0.5f, 1});
     WalkerT().SetPosition({0, 4, 0});
     Step();  // the mover still reports the ground of its last move: it steers once more
     const float yaw = WalkerT().eulerAngles().y;
-    auto& mover = Get<CharacterController>("Walker");
+    auto& mover = ComponentAt<CharacterController>("Walker");
     ASSERT_FALSE(mover.isGrounded());
     const Vector3 top = WalkerT().position();
     float previous = Walker().GravityForce();

@@ -5,6 +5,8 @@
 // a 1080 x 1920 screen and the player with its mover, animator, win camera and firework.
 // Touches go in through the engine's input injection, as a finger's would.
 #include "support/EngineTest.h"
+#include "support/GameStatics.h"
+#include "support/ObjectPaths.h"
 
 #include "camera/CameraController.h"
 #include "platform/animation/Animator.h"
@@ -38,33 +40,11 @@ protected:
 
     PlayerTest() : EngineTest("../player/fixtures") {
         DataFolder::SetPath(dir.path());
-        SystemData::Instance = nullptr;
-        LevelsController::Instance = nullptr;
-        PlayerController::Instance = nullptr;
-        SceneController::Instance = nullptr;
-        PlayerController::canMove = false;
-        Time::SetTimeScale(1);
+        ResetGameStatics();
     }
     ~PlayerTest() override {
         Time::SetTimeScale(1);
         DataFolder::SetPath({});
-    }
-
-    // "Root/Child" in the active scene.
-    static GameObject& Obj(std::string_view path) {
-        const size_t slash = path.find('/');
-        GameObject* go = SceneManager::GetActiveScene().FindRoot(std::string(path.substr(0, slash)));
-        if (go && slash != std::string_view::npos) {
-            Transform* t = go->transform().Find(path.substr(slash + 1));
-            go = t ? &t->gameObject() : nullptr;
-        }
-        if (!go) throw std::runtime_error("no object " + std::string(path));
-        return *go;
-    }
-    template <class T> static T& Get(std::string_view path) {
-        T* c = Obj(path).GetComponent<T>();
-        if (!c) throw std::runtime_error("no such component on " + std::string(path));
-        return *c;
     }
 
     // The canvas with the floating joystick: its touch area is the bottom half of the screen.
@@ -113,11 +93,11 @@ protected:
     // Frames until the player stands on the floor.
     void Settle(int frames = 20) { Step(frames); }
 
-    PlayerController& Player() { return Get<PlayerController>("Player"); }
-    Transform& PlayerT() { return Obj("Player").transform(); }
-    Animator& PlayerAnimator() { return Get<Animator>("Player"); }
-    FloatingJoystick& Stick() { return Get<FloatingJoystick>("Canvas/Stick"); }
-    GameObject& Base() { return Obj("Canvas/Stick/Base"); }
+    PlayerController& Player() { return ComponentAt<PlayerController>("Player"); }
+    Transform& PlayerT() { return ObjectAt("Player").transform(); }
+    Animator& PlayerAnimator() { return ComponentAt<Animator>("Player"); }
+    FloatingJoystick& Stick() { return ComponentAt<FloatingJoystick>("Canvas/Stick"); }
+    GameObject& Base() { return ObjectAt("Canvas/Stick/Base"); }
 
     // A finger pressed at `at` and held until the joystick shows (0.25 s).
     void HoldStick(Vector2 at = {540, 400}, int finger = 0) {

@@ -40,7 +40,7 @@ protected:
     return ::testing::AssertionFailure() << "expected " << expected << ", got " << actual;
 }
 
-TEST_F(GameMathTest, TableRowsAreTheDocumentedOnesInTheirOrder) {
+TEST_F(GameMathTest, SkillTableRowsHoldTheSkillFiguresInTableOrder) {
     const SkillInfo expected[6] = {
         {SkillType::None, 0, 0, 0, 0.0f, 0.0f},
         {SkillType::Hp, 30, 3, 115, 0.15f, 0.5f},

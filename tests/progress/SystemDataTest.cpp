@@ -9,6 +9,7 @@
 #include "platform/io/DataFolder.h"
 #include "progress/SaveFile.h"
 #include "support/EngineTest.h"
+#include "support/GameStatics.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -36,15 +37,6 @@ void WriteText(const fs::path& p, const std::string& text) {
     out << text;
 }
 
-void ResetStatics() {
-    SystemData::Instance = nullptr;
-    SystemData::path.clear();
-    SystemData::saveDataToFile = {};
-    SystemData::EnemyForTranslate.clear();
-    SystemData::killObj = false;
-    SystemData::canAnimate = false;
-}
-
 SaveDataToFile FirstLaunchRecord() {
     SaveDataToFile d;
     d.sceneName = "Parking";
@@ -57,14 +49,14 @@ class SystemDataStartup : public test::EngineTest {
 protected:
     void SetUp() override {
         DataFolder::SetPath(dir);
-        ResetStatics();
+        test::ResetGameStatics();
         // Values a previous run might have left; the creation hook clears them.
         SystemData::EnemyForTranslate = "Enemy_2";
         SystemData::killObj = true;
         SystemData::canAnimate = true;
     }
     void TearDown() override {
-        ResetStatics();
+        test::ResetGameStatics();
         DataFolder::SetPath({});
     }
 
@@ -219,8 +211,8 @@ TEST_F(SystemDataStartup, DesignerFieldsAreRegisteredUnderTheirNames) {
 
 class SystemDataOps : public ::testing::Test {
 protected:
-    void SetUp() override { ResetStatics(); }
-    void TearDown() override { ResetStatics(); }
+    void SetUp() override { test::ResetGameStatics(); }
+    void TearDown() override { test::ResetGameStatics(); }
 };
 
 TEST_F(SystemDataOps, InstanceWithoutAStoreNamesItselfWhenRead) {

@@ -1,5 +1,5 @@
 // The soft built-in shapes: closed where they should be, facing out with unit normals, the
-// documented size and surface, and cheap enough to draw dozens of per frame.
+// size and surface each shape is built to, and cheap enough to draw dozens of per frame.
 #include "RenderTest.h"
 
 #include "platform/render/MeshShapes.h"
@@ -101,7 +101,7 @@ TEST(ShapeMeshTest, SoftShapesAreClosedFaceOutwardsAndKeepToTheirSizeAndBudget) 
         }
         EXPECT_EQ(notUnit, 0) << "normals of other than unit length";
         EXPECT_EQ(inward, 0) << "normals pointing inwards";
-        EXPECT_EQ(offSurface, 0) << "vertices off the documented surface";
+        EXPECT_EQ(offSurface, 0) << "vertices off the shape's surface";
 
         int backwards = 0, flat = 0;
         for (int t = 0; t < mesh->triangleCount(); ++t) {

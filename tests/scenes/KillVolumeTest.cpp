@@ -30,15 +30,15 @@ TEST_P(KillVolumeDropTest, ReactsToWhatFallsIn) {
     ]})");
     // Down to the volume's middle, or switched off on the way in.
     ASSERT_TRUE(StepUntil([] {
-        const GameObject& thing = Obj("Thing");
+        const GameObject& thing = ObjectAt("Thing");
         return !thing.activeSelf() || thing.transform().position().y < 0.5f;
     }, 3.0f));
     StepSeconds(0.1f);
-    EXPECT_EQ(Obj("Thing").activeSelf(), c.staysActive);
+    EXPECT_EQ(ObjectAt("Thing").activeSelf(), c.staysActive);
     EXPECT_EQ(SceneController::isLose, c.playerLoses);
     EXPECT_EQ(PlayerController::loseStatus, c.playerLoses);
     EXPECT_EQ(EnemyController::winStatusE, c.playerLoses);  // the bots dance only over the player
-    EXPECT_TRUE(Obj("Bystander").activeSelf());              // outside the volume: untouched
+    EXPECT_TRUE(ObjectAt("Bystander").activeSelf());              // outside the volume: untouched
 }
 
 INSTANTIATE_TEST_SUITE_P(Tags, KillVolumeDropTest,
@@ -56,17 +56,17 @@ TEST_F(ScenesTest, ThePlayerFallingOffTheArenaLosesTheFight) {
     Tap("Canvas/PlayButton");
     ASSERT_TRUE(StepUntil([] { return InScene("Parking"); }, 2.0f));
     PassIntro();
-    const float hp = Get<HPController>("Player").hpCount;
-    Obj("Player").transform().SetPosition({16, 0.05f, 0});
+    const float hp = ComponentAt<HPController>("Player").hpCount;
+    ObjectAt("Player").transform().SetPosition({16, 0.05f, 0});
     Physics::SyncTransforms();
     ASSERT_TRUE(StepUntil([] { return SceneController::Instance->IsGameOver(); }, 3.0f))
         << "the player never reached the kill volume";
-    EXPECT_LT(Obj("Player").transform().position().y, -5.0f);
-    EXPECT_TRUE(Obj("Player").activeSelf());
-    EXPECT_EQ(Get<HPController>("Player").hpCount, hp);
+    EXPECT_LT(ObjectAt("Player").transform().position().y, -5.0f);
+    EXPECT_TRUE(ObjectAt("Player").activeSelf());
+    EXPECT_EQ(ComponentAt<HPController>("Player").hpCount, hp);
     EXPECT_EQ(SystemData::GetTotalLvl(), 3);  // a lost fight keeps the level
-    ASSERT_TRUE(StepUntil([] { return Obj("FightCanvas/LoseWindow").activeInHierarchy(); }, 3.0f));
-    EXPECT_FALSE(Obj("FightCanvas/WinWindow").activeInHierarchy());
+    ASSERT_TRUE(StepUntil([] { return ObjectAt("FightCanvas/LoseWindow").activeInHierarchy(); }, 3.0f));
+    EXPECT_FALSE(ObjectAt("FightCanvas/WinWindow").activeInHierarchy());
     EXPECT_EQ(log.Count("ERROR: "), 0);
     EXPECT_EQ(log.LinesAt(LogLevel::Error), std::vector<std::string>{});
 }

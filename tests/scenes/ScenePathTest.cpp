@@ -30,9 +30,9 @@ protected:
     SandboxPilot& AddPilot() {
         GameObject& go = GameObject::Create("Pilot");
         SandboxPilot& pilot = go.AddComponent<SandboxPilot>();
-        pilot.player = Obj("Player").transform();
-        pilot.joystick = Get<FloatingJoystick>("JoystickCanvas/Stick");
-        pilot.attack = Get<PlayerAttack>("Player/Attack");
+        pilot.player = ObjectAt("Player").transform();
+        pilot.joystick = ComponentAt<FloatingJoystick>("JoystickCanvas/Stick");
+        pilot.attack = ComponentAt<PlayerAttack>("Player/Attack");
         return pilot;
     }
     // Fights the bots with the pilot until the fight is decided; then the finger lets go.
@@ -90,20 +90,20 @@ TEST_F(ScenePathTest, BoostButtonsAndTheLoseWindowCanBeTapped) {
     for (const char* b : {"FightCanvas/HUD/Boosts/PillowBtn", "FightCanvas/HUD/Boosts/MoveBtn",
                           "FightCanvas/HUD/Boosts/AtkBtn"}) {
         SCOPED_TRACE(b);
-        EXPECT_TRUE(Obj(b).activeInHierarchy());
-        EXPECT_EQ(ReachProblem(Obj(b)), "");
+        EXPECT_TRUE(ObjectAt(b).activeInHierarchy());
+        EXPECT_EQ(ReachProblem(ObjectAt(b)), "");
     }
     Tap("FightCanvas/HUD/Boosts/MoveBtn");  // 300 of the 5000 coins
     EXPECT_EQ(SystemData::GetScores(), 5000 - FightGameLayout::moveSpeedPrice);
-    EXPECT_FALSE(Obj("FightCanvas/HUD/Boosts/MoveBtn").activeSelf());
+    EXPECT_FALSE(ObjectAt("FightCanvas/HUD/Boosts/MoveBtn").activeSelf());
 
     SceneController::SetLose();
     PlayerController::Die();
-    ASSERT_TRUE(StepUntil([] { return Obj("FightCanvas/LoseWindow").activeInHierarchy(); }, 4.0f));
+    ASSERT_TRUE(StepUntil([] { return ObjectAt("FightCanvas/LoseWindow").activeInHierarchy(); }, 4.0f));
     EXPECT_EQ(UnreachableButtons(), std::vector<std::string>{});
     EXPECT_EQ(TextOf("FightCanvas/LoseWindow/Level"), "LEVEL 8");
     Tap("FightCanvas/LoseWindow/RestartButton");
-    ASSERT_TRUE(StepUntil([] { return InScene("Parking") && Find("Intro") && Obj("Intro").activeSelf(); }, 2.0f));
+    ASSERT_TRUE(StepUntil([] { return InScene("Parking") && FindObject("Intro") && ObjectAt("Intro").activeSelf(); }, 2.0f));
     EXPECT_EQ(Complaints(log), std::vector<std::string>{});
 }
 
@@ -143,13 +143,13 @@ TEST_F(ScenePathTest, FirstLaunchToTheSecondFight) {
 
     // The intro holds the fight until its animation ends.
     EXPECT_EQ(Time::timeScale(), 0.0f);
-    EXPECT_FALSE(Obj("FightCanvas").activeSelf());
+    EXPECT_FALSE(ObjectAt("FightCanvas").activeSelf());
     // The two portraits, switched off when the intro starts, come in with its animation.
-    EXPECT_TRUE(StepUntil([] { return Get<Image>("Intro/PlayerImg").enabled() && Get<Image>("Intro/EnemyImg").enabled(); },
+    EXPECT_TRUE(StepUntil([] { return ComponentAt<Image>("Intro/PlayerImg").enabled() && ComponentAt<Image>("Intro/EnemyImg").enabled(); },
                           0.5f));
     EXPECT_EQ(Time::timeScale(), 0.0f);
     PassIntro();
-    EXPECT_FALSE(Obj("Intro").activeSelf());
+    EXPECT_FALSE(ObjectAt("Intro").activeSelf());
     EXPECT_EQ(TextOf("FightCanvas/HUD/TopBar/Level"), "LEVEL 1");
     ASSERT_EQ(EnemiesSpawner::Instance->EnemiesCount(), 1);
     EXPECT_FALSE(SystemData::GetFirstLaunch());
@@ -163,7 +163,7 @@ TEST_F(ScenePathTest, FirstLaunchToTheSecondFight) {
 
     // The window opens 2.5 s of scaled time after the last death; the kill's slow motion
     // stretches that.
-    ASSERT_TRUE(StepUntil([] { return Obj("FightCanvas/WinWindow/CollectButton").activeInHierarchy(); }, 12.0f));
+    ASSERT_TRUE(StepUntil([] { return ObjectAt("FightCanvas/WinWindow/CollectButton").activeInHierarchy(); }, 12.0f));
     StepSeconds(0.5f);  // the collect button's pop-in
     EXPECT_EQ(UnreachableButtons(), std::vector<std::string>{});
     EXPECT_EQ(TextOf("FightCanvas/WinWindow/Level"), "LEVEL 1");
@@ -182,8 +182,8 @@ TEST_F(ScenePathTest, FirstLaunchToTheSecondFight) {
 
     // At level 2 the health panel is still locked (opens at 3) and takes no touches; the
     // speed panel (100 coins) is open.
-    EXPECT_FALSE(Get<UpgradePanel>("Canvas/Upgrades/HpPanel").IsUsable());
-    ASSERT_TRUE(Get<UpgradePanel>("Canvas/Upgrades/SpeedPanel").IsUsable());
+    EXPECT_FALSE(ComponentAt<UpgradePanel>("Canvas/Upgrades/HpPanel").IsUsable());
+    ASSERT_TRUE(ComponentAt<UpgradePanel>("Canvas/Upgrades/SpeedPanel").IsUsable());
     Tap("Canvas/Upgrades/SpeedPanel");
     EXPECT_EQ(SystemData::GetScores(), 23);
     EXPECT_EQ(SystemData::GetSkillLevel(SkillType::MoveSpd), 1);
@@ -191,7 +191,7 @@ TEST_F(ScenePathTest, FirstLaunchToTheSecondFight) {
     EXPECT_EQ(TextOf("Canvas/TopBar/Coins"), "23");
     EXPECT_EQ(TextOf("Canvas/Upgrades/SpeedPanel/Level"), "Level 1");
     // 23 coins buy nothing: no panel takes touches any more.
-    EXPECT_FALSE(Get<UpgradePanel>("Canvas/Upgrades/AimPanel").IsUsable());
+    EXPECT_FALSE(ComponentAt<UpgradePanel>("Canvas/Upgrades/AimPanel").IsUsable());
 
     Tap("Canvas/PlayButton");
     ASSERT_TRUE(StepUntil([] { return InScene("Parking"); }, 2.0f));

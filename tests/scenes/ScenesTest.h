@@ -4,6 +4,8 @@
 // through the real input path: a tap is pressed on the centre of a button's rectangle on
 // screen, after checking that the button is the topmost element there.
 #include "support/EngineTest.h"
+#include "support/GameStatics.h"
+#include "support/ObjectPaths.h"
 
 #include "enemies/EnemiesSpawner.h"
 #include "enemies/EnemyController.h"
@@ -50,20 +52,7 @@ protected:
         engine = std::make_unique<Engine>();
         Random::InitState(1234);
         DataFolder::SetPath(dir.path());
-        SystemData::Instance = nullptr;
-        SystemData::killObj = false;
-        SystemData::canAnimate = false;
-        LevelsController::Instance = nullptr;
-        PlayerController::Instance = nullptr;
-        SceneController::Instance = nullptr;
-        SceneController::isWin = false;
-        SceneController::isLose = false;
-        SceneController::TakeWinReports();
-        PlayerController::winStatus = false;
-        PlayerController::loseStatus = false;
-        EnemyController::winStatusE = false;
-        UpgradePanel::upgradePanels.clear();
-        Time::SetTimeScale(1);
+        ResetGameStatics();
         CustomAnalytics::AnalyticsManager::SetBackend(nullptr);
     }
     ~ScenesTest() override {
@@ -86,27 +75,7 @@ protected:
 
     static bool InScene(std::string_view name) { return SceneManager::ActiveSceneName() == name; }
 
-    // "Root/Child/..." in the active scene.
-    static GameObject* Find(std::string_view path) {
-        const size_t slash = path.find('/');
-        GameObject* go = SceneManager::GetActiveScene().FindRoot(std::string(path.substr(0, slash)));
-        if (go && slash != std::string_view::npos) {
-            Transform* t = go->transform().Find(path.substr(slash + 1));
-            go = t ? &t->gameObject() : nullptr;
-        }
-        return go;
-    }
-    static GameObject& Obj(std::string_view path) {
-        GameObject* go = Find(path);
-        if (!go) throw std::runtime_error("no object " + std::string(path));
-        return *go;
-    }
-    template <class T> static T& Get(std::string_view path) {
-        T* c = Obj(path).GetComponent<T>();
-        if (!c) throw std::runtime_error("no such component on " + std::string(path));
-        return *c;
-    }
-    static const std::string& TextOf(std::string_view path) { return Get<Text>(path).text; }
+    static const std::string& TextOf(std::string_view path) { return ComponentAt<Text>(path).text; }
 
     // The centre of `button`'s rectangle on screen, when a press there reaches it (the
     // topmost element that takes touches is the button or lies inside it).
@@ -143,7 +112,7 @@ protected:
     }
     // A finger taps the button's centre (press, a frame, release, a frame).
     void Tap(std::string_view path) {
-        GameObject& button = Obj(path);
+        GameObject& button = ObjectAt(path);
         const std::string problem = ReachProblem(button);
         ASSERT_EQ(problem, "");
         const Vector2 at = Centre(button);
@@ -173,7 +142,7 @@ protected:
     // Waits for the fight intro to end (the fight canvas on, time running).
     void PassIntro() {
         ASSERT_TRUE(StepUntil([] {
-            GameObject* canvas = Find("FightCanvas");
+            GameObject* canvas = FindObject("FightCanvas");
             return canvas && canvas->activeSelf() && Time::timeScale() == 1.0f;
         }, 5.0f)) << "the intro did not release the fight";
         Step();

@@ -4,6 +4,8 @@
 // temporary directory, the game's statics reset, and helpers to find objects and tap
 // elements on the screen.
 #include "support/EngineTest.h"
+#include "support/GameStatics.h"
+#include "support/ObjectPaths.h"
 
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
@@ -27,26 +29,12 @@ class ScreensTest : public EngineTest {
 protected:
     ScreensTest() : EngineTest("../screens/fixtures") {
         DataFolder::SetPath(data.path());
-        ResetStatics();
+        ResetGameStatics();
     }
     ~ScreensTest() override {
         engine.reset();
-        ResetStatics();
+        ResetGameStatics();
         DataFolder::SetPath({});
-    }
-
-    static void ResetStatics() {
-        SystemData::Instance = nullptr;
-        SystemData::path.clear();
-        SystemData::saveDataToFile = {};
-        SystemData::EnemyForTranslate.clear();
-        SystemData::killObj = false;
-        SystemData::canAnimate = false;
-        SceneController::isWin = false;
-        SceneController::isLose = false;
-        SceneController::TakeWinReports();
-        UpgradePanel::upgradePanels.clear();
-        Time::SetTimeScale(1);
     }
 
     // A save file that the store object of a scene loads at its creation (first launch
@@ -59,25 +47,9 @@ protected:
     SaveDataToFile ReadSave() const { return SaveFile::Load(SavePath()).data; }
     std::filesystem::path SavePath() const { return data / "Save.json"; }
 
-    GameObject& Obj(const std::string& path) {
-        size_t slash = path.find('/');
-        GameObject* root = engine->ActiveScene().FindRoot(path.substr(0, slash));
-        if (root && slash != std::string::npos) {
-            Transform* t = root->transform().Find(path.substr(slash + 1));
-            root = t ? &t->gameObject() : nullptr;
-        }
-        if (!root) throw std::runtime_error("no object '" + path + "'");
-        return *root;
-    }
-    template <class T> T& Get(const std::string& path) {
-        T* c = Obj(path).GetComponent<T>();
-        if (!c) throw std::runtime_error("no such component on '" + path + "'");
-        return *c;
-    }
-
     // Press and lift one finger on the middle of an element, a frame each.
     void TapOn(const std::string& path, int finger = 0) {
-        RectTransform* rt = Obj(path).GetComponent<RectTransform>();
+        RectTransform* rt = ObjectAt(path).GetComponent<RectTransform>();
         if (!rt) throw std::runtime_error("no rectangle on '" + path + "'");
         Vector2 at = rt->GetScreenRect().center();
         InputInjector::Press(finger, at);

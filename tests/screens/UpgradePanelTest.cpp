@@ -76,10 +76,10 @@ protected:
         Step();
     }
 
-    UpgradePanel& Panel(const std::string& name) { return Get<UpgradePanel>("Canvas/" + name); }
-    Image& Body(const std::string& name) { return Get<Image>("Canvas/" + name); }
-    std::string LevelCaption(const std::string& name) { return Get<Text>("Canvas/" + name + "/Level").text; }
-    std::string PriceCaption(const std::string& name) { return Get<Text>("Canvas/" + name + "/Cost").text; }
+    UpgradePanel& Panel(const std::string& name) { return ComponentAt<UpgradePanel>("Canvas/" + name); }
+    Image& Body(const std::string& name) { return ComponentAt<Image>("Canvas/" + name); }
+    std::string LevelCaption(const std::string& name) { return ComponentAt<Text>("Canvas/" + name + "/Level").text; }
+    std::string PriceCaption(const std::string& name) { return ComponentAt<Text>("Canvas/" + name + "/Cost").text; }
     bool Usable(const std::string& name) { return Body(name).raycastTarget; }
 };
 
@@ -93,7 +93,7 @@ TEST_F(UpgradePanelTest, UsabilityCaptionsAndPictureFollowTheStoreAndTheSkillTab
         int hp = 0, acc = 0, atkRange = 0, moveSpd = 0, atkSpeed = 0;
         bool usable;
         const char* level;
-        const char* price;  // nullptr: not checked (outside the document's price table)
+        const char* price;  // nullptr: not checked (prices are pinned for 0 to 5, 10 and 15 levels bought)
         const char* sprite;
     };
     const Case cases[] = {
@@ -141,15 +141,15 @@ TEST_F(UpgradePanelTest, ABuyOnOnePanelSpendsRaisesAndRefreshesEveryPanel) {
     EXPECT_TRUE(Usable("Hp"));
     EXPECT_TRUE(Usable("Acc"));
     EXPECT_TRUE(Usable("Move"));
-    EXPECT_EQ(Get<Text>("Canvas/Coins").text, "115");
+    EXPECT_EQ(ComponentAt<Text>("Canvas/Coins").text, "115");
 
     TapOn("Canvas/Hp");
     EXPECT_EQ(SystemData::GetScores(), 0);
     EXPECT_EQ(SystemData::saveDataToFile.hpLvl, 1);
     EXPECT_EQ(LevelCaption("Hp"), "Level 1");
     EXPECT_EQ(PriceCaption("Hp"), "132");
-    EXPECT_EQ(Get<Text>("Canvas/Coins").text, "0") << "the menu's balance follows the purchase";
-    EXPECT_TRUE(Get<Animation>("Canvas/Hp").isPlaying());
+    EXPECT_EQ(ComponentAt<Text>("Canvas/Coins").text, "0") << "the menu's balance follows the purchase";
+    EXPECT_TRUE(ComponentAt<Animation>("Canvas/Hp").isPlaying());
     // Every panel with a price above 0 is now out of reach; the free one stays usable.
     EXPECT_FALSE(Usable("Hp"));
     EXPECT_FALSE(Usable("Acc"));
@@ -164,7 +164,7 @@ TEST_F(UpgradePanelTest, ABuyOnOnePanelSpendsRaisesAndRefreshesEveryPanel) {
     TapOn("Canvas/Acc");
     EXPECT_EQ(SystemData::saveDataToFile.accLvl, 0);
     EXPECT_EQ(SystemData::GetScores(), 0);
-    EXPECT_FALSE(Get<Animation>("Canvas/Acc").isPlaying());
+    EXPECT_FALSE(ComponentAt<Animation>("Canvas/Acc").isPlaying());
 
     // The purchase lives in the record in memory; the file gets it with the next save
     // (here the application going to the background).
@@ -226,7 +226,7 @@ TEST_F(UpgradePanelTest, ASkillAtItsMaximumLeavesTheLevelsToTheOther) {
 
 TEST_F(UpgradePanelTest, APressWithTooFewCoinsOnlyRestartsThePressAnimation) {
     LoadMenu(Record(3, 114), {{"Hp", "Hp"}});
-    Animation& press = Get<Animation>("Canvas/Hp");
+    Animation& press = ComponentAt<Animation>("Canvas/Hp");
     press.Play();
     Step(10);
     ASSERT_GT(press.time(), 0.1f);
@@ -244,7 +244,7 @@ TEST_F(UpgradePanelTest, APressWithTooFewCoinsOnlyRestartsThePressAnimation) {
 TEST_F(UpgradePanelTest, ADestroyedPanelLeavesTheListAndPurchasesGoOn) {
     LoadMenu(Record(3, 1000), {{"Hp", "Hp"}, {"Acc", "Acc"}});
     ASSERT_EQ(UpgradePanel::upgradePanels.size(), 2u);
-    Object::Destroy(Obj("Canvas/Hp"));
+    Object::Destroy(ObjectAt("Canvas/Hp"));
     Step();
     ASSERT_EQ(UpgradePanel::upgradePanels.size(), 1u);
     EXPECT_EQ(UpgradePanel::upgradePanels[0].Get(), &Panel("Acc"));
@@ -270,7 +270,7 @@ TEST_F(UpgradePanelTest, EffectCaptionAndPictureIndex) {
     };
     for (const ModCase& m : mods) {
         Panel("Hp").SetModValue(m.main, m.add);
-        EXPECT_EQ(Get<Text>("Canvas/Hp/Mod").text, m.text);
+        EXPECT_EQ(ComponentAt<Text>("Canvas/Hp/Mod").text, m.text);
     }
     const std::pair<SkillType, int> indices[] = {
         {SkillType::None, 0}, {SkillType::Hp, 0},       {SkillType::Acc, 1},

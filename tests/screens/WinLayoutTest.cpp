@@ -59,14 +59,14 @@ protected:
         record.lvls = 3;
         WriteSave(record);
         LoadSceneText(WinScene(scoreEvent), "Fight");
-        Get<SceneController>("Canvas").enemiesCountSource = [] { return 1; };
+        ComponentAt<SceneController>("Canvas").enemiesCountSource = [] { return 1; };
         Step();  // the controller's first frame reads the balance
     }
 
-    GameObject& Window() { return Obj("Canvas/WinWind"); }
-    WinLayout& Screen() { return Get<WinLayout>("Canvas/WinWind"); }
-    bool Shown(const char* name) { return Obj(std::string("Canvas/WinWind/") + name).activeSelf(); }
-    std::string TotalLabel() { return Get<Text>("Canvas/WinWind/Total").text; }
+    GameObject& Window() { return ObjectAt("Canvas/WinWind"); }
+    WinLayout& Screen() { return ComponentAt<WinLayout>("Canvas/WinWind"); }
+    bool Shown(const char* name) { return ObjectAt(std::string("Canvas/WinWind/") + name).activeSelf(); }
+    std::string TotalLabel() { return ComponentAt<Text>("Canvas/WinWind/Total").text; }
 
     // Steps frames until `done` holds; fails after `limit` frames.
     template <class Pred> void StepUntil(Pred done, int limit, const char* what) {
@@ -101,7 +101,7 @@ TEST_F(WinLayoutTest, PresentsTheAwardInStepsWithItsTimings) {
     EXPECT_FALSE(Shown("Coins"));
     EXPECT_FALSE(Shown("Fly"));
     EXPECT_FALSE(Shown("Next"));
-    EXPECT_EQ(Get<Text>("Canvas/WinWind/AddCoins/Amount").text, "133");
+    EXPECT_EQ(ComponentAt<Text>("Canvas/WinWind/AddCoins/Amount").text, "133");
     EXPECT_EQ(Time::timeScale(), 1.0f);
     EXPECT_EQ(TotalLabel(), "500") << "the window opens on the balance before the award";
 
@@ -110,15 +110,15 @@ TEST_F(WinLayoutTest, PresentsTheAwardInStepsWithItsTimings) {
     bool captionPlayed = false, captionDoneAtPanel = false, popPlaying = false;
     for (int i = 0; i < 120 && !buttonAt; ++i) {
         Step();
-        if (!panelAt && Get<Animation>("Canvas/WinWind/Caption").isPlaying()) captionPlayed = true;
+        if (!panelAt && ComponentAt<Animation>("Canvas/WinWind/Caption").isPlaying()) captionPlayed = true;
         if (!panelAt && Shown("AddCoins")) {
             panelAt = Time::time();
-            captionDoneAtPanel = !Get<Animation>("Canvas/WinWind/Caption").isPlaying();
+            captionDoneAtPanel = !ComponentAt<Animation>("Canvas/WinWind/Caption").isPlaying();
         }
         if (!coinsAt && Shown("Coins")) coinsAt = Time::time();
         if (!buttonAt && Shown("Next")) {
             buttonAt = Time::time();
-            popPlaying = Get<Animation>("Canvas/WinWind/Next").isPlaying();
+            popPlaying = ComponentAt<Animation>("Canvas/WinWind/Next").isPlaying();
         }
         EXPECT_FALSE(Shown("Fly")) << "the coins fly only after the press";
     }
@@ -157,7 +157,7 @@ TEST_F(WinLayoutTest, CollectFliesTheCoinsCountsUpAndGoesOnAfterItsDelays) {
         SCOPED_TRACE(c.name);
         engine.reset();  // a fresh engine per case
         engine = std::make_unique<Engine>();
-        ResetStatics();
+        ResetGameStatics();
         LoadFight(c.scoreEvent);
         WinAndOpenWindow();
         WaitForButton();

@@ -38,7 +38,7 @@ protected:
     // A button's own picture covers its rectangle, and a tap on its centre reaches it.
     void ExpectButtonDrawnWhereTappable(std::string_view path) {
         SCOPED_TRACE(std::string(path));
-        GameObject& button = Obj(path);
+        GameObject& button = ObjectAt(path);
         EXPECT_EQ(ReachProblem(button), "");
         Image& picture = *button.GetComponent<Image>();
         const RectTransform& rect = *button.GetComponent<RectTransform>();
@@ -65,7 +65,7 @@ protected:
     }
     // Whether every bot's bar lies on screen below the HUD's top bar.
     bool BarsInView() {
-        const float top = Get<RectTransform>("FightCanvas/HUD/TopBar").GetScreenRect().y;
+        const float top = ComponentAt<RectTransform>("FightCanvas/HUD/TopBar").GetScreenRect().y;
         for (EnemyController* bot : Bots()) {
             const Rect r = bot->emojeSwitcher->Hpbar()->transform().parent()->gameObject().GetComponent<RectTransform>()->GetScreenRect();
             if (r.x < 0 || r.xMax() > static_cast<float>(Screen::width()) || r.y < 0 || r.yMax() > top) return false;
@@ -78,9 +78,9 @@ protected:
     void WalkUntilBarsInView() {
         GameObject& go = GameObject::Create("Pilot");
         SandboxPilot& pilot = go.AddComponent<SandboxPilot>();
-        pilot.player = Obj("Player").transform();
-        pilot.joystick = Get<FloatingJoystick>("JoystickCanvas/Stick");
-        pilot.attack = Get<PlayerAttack>("Player/Attack");
+        pilot.player = ObjectAt("Player").transform();
+        pilot.joystick = ComponentAt<FloatingJoystick>("JoystickCanvas/Stick");
+        pilot.attack = ComponentAt<PlayerAttack>("Player/Attack");
         const bool inView = StepUntil([this] { return BarsInView(); }, 8.0f);
         go.SetActive(false);
         Step();
@@ -99,10 +99,10 @@ protected:
 TEST_F(ScreensDraw, SplashShowsItsLogo) {
     SceneManager::LoadScene("Start");
     Step();
-    Image& logo = Get<Image>("SplashCanvas/Logo");
+    Image& logo = ComponentAt<Image>("SplashCanvas/Logo");
     const Ink ink = InkOfGraphic(logo);
     EXPECT_GT(ink.inside, 0.2f) << "the logo draws almost nothing inside its rectangle";
-    const Ink background = InkOfGraphic(Get<Image>("SplashCanvas/Background"));
+    const Ink background = InkOfGraphic(ComponentAt<Image>("SplashCanvas/Background"));
     EXPECT_GT(background.inside, 0.5f) << "the splash background does not fill the screen";
 }
 
@@ -111,8 +111,8 @@ TEST_F(ScreensDraw, MenuDrawsCoinsLevelAndEveryUpgradePanelWithItsCaptions) {
     StepSeconds(1.0f);  // panels finish their entry animations
     ASSERT_FALSE(UpgradePanel::upgradePanels.empty());
     EXPECT_EQ(TextOf("Canvas/TopBar/Coins"), "4321");
-    ExpectTextsDrawn(Obj("Canvas/TopBar"));
-    ExpectTextsDrawn(Obj("Canvas/Level"));
+    ExpectTextsDrawn(ObjectAt("Canvas/TopBar"));
+    ExpectTextsDrawn(ObjectAt("Canvas/Level"));
     for (const Ref<UpgradePanel>& p : UpgradePanel::upgradePanels) {
         ASSERT_TRUE(p);
         SCOPED_TRACE(p->gameObject().Path());
@@ -126,7 +126,7 @@ TEST_F(ScreensDraw, MenuDrawsCoinsLevelAndEveryUpgradePanelWithItsCaptions) {
 TEST_F(ScreensDraw, FightShowsFightersTheirBarsAndTheHud) {
     PlayFromMenu();
     WalkUntilBarsInView();
-    ExpectTextsDrawn(Obj("FightCanvas/HUD/TopBar"));
+    ExpectTextsDrawn(ObjectAt("FightCanvas/HUD/TopBar"));
 
     const Camera& camera = *Camera::main();
     // The player and every bot are drawn where the camera sees them.
@@ -201,9 +201,9 @@ TEST_F(ScreensDraw, WinWindowDrawsItsCollectButtonWhereItCanBeTapped) {
         HPController& hp = HpOf(*bot);
         hp.TakeDamage(static_cast<int>(hp.hpCount));
     }
-    ASSERT_TRUE(StepUntil([] { return Obj("FightCanvas/WinWindow/CollectButton").activeInHierarchy(); }, 12.0f));
+    ASSERT_TRUE(StepUntil([] { return ObjectAt("FightCanvas/WinWindow/CollectButton").activeInHierarchy(); }, 12.0f));
     StepSeconds(1.0f);
-    ExpectTextsDrawn(Obj("FightCanvas/WinWindow/AddCoins"));
+    ExpectTextsDrawn(ObjectAt("FightCanvas/WinWindow/AddCoins"));
     ExpectButtonDrawnWhereTappable("FightCanvas/WinWindow/CollectButton");
 }
 
@@ -212,9 +212,9 @@ TEST_F(ScreensDraw, LoseWindowDrawsItsRestartButtonWhereItCanBeTapped) {
     PassIntro();
     HPController& hp = *PlayerController::Instance->gameObject().GetComponentInChildren<HPController>(true);
     hp.TakeDamage(static_cast<int>(hp.hpCount));
-    ASSERT_TRUE(StepUntil([] { return Obj("FightCanvas/LoseWindow").activeInHierarchy(); }, 6.0f));
+    ASSERT_TRUE(StepUntil([] { return ObjectAt("FightCanvas/LoseWindow").activeInHierarchy(); }, 6.0f));
     StepSeconds(1.0f);
-    ExpectTextsDrawn(Obj("FightCanvas/LoseWindow/Failed"));
+    ExpectTextsDrawn(ObjectAt("FightCanvas/LoseWindow/Failed"));
     ExpectButtonDrawnWhereTappable("FightCanvas/LoseWindow/RestartButton");
 }
 

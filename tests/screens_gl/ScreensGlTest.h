@@ -7,6 +7,7 @@
 // again: the pixels that change are the ones that element put on the screen. Redrawing does
 // not step the game, so nothing else moves between the two pictures.
 #include "scenes/ScenesTest.h"
+#include "support/OffscreenWindow.h"
 
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Renderer.h"
@@ -14,7 +15,6 @@
 #include "platform/render/gl/GlRenderBackend.h"
 #include "platform/ui/draw/UiOverlayPass.h"
 #include "platform/ui/Image.h"
-#include "platform/window/WindowHost.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -40,14 +40,9 @@ protected:
     }
 
     void SetUp() override {
-        WindowSettings ws;
-        ws.width = kWidth;
-        ws.height = kHeight;
-        ws.offscreen = true;
         std::string why;
-        window = WindowHost::Create(ws, why);
+        window = OpenOffscreenWindow(kWidth, kHeight, why);
         if (!window) GTEST_SKIP() << "no GL context can be made here: " << why;
-        window->ApplyScreenSize();
         auto backend = std::make_unique<GlRenderBackend>();
         ui = std::make_unique<UiOverlayPass>();
         backend->SetOverlayPass(ui.get());

@@ -44,7 +44,7 @@ TEST_F(EventTest, AButtonClickCallsTheMethodsBoundInTheScene) {
         {"target": "Logic", "component": "CallProbe", "method": "Say", "argument": "LEVEL 3"},
         {"target": "Other", "component": "CallProbe", "method": "Add", "argument": 7},
         {"target": "Other", "component": "CallProbeChild", "method": "Double"}])"));
-    auto& logic = Get<CallProbe>("Logic");
+    auto& logic = ComponentAt<CallProbe>("Logic");
     Tap({100, 100});
     EXPECT_EQ(logic.clicks, 1);
     EXPECT_EQ(logic.total, 5);
@@ -52,18 +52,18 @@ TEST_F(EventTest, AButtonClickCallsTheMethodsBoundInTheScene) {
     EXPECT_TRUE(logic.flag);
     EXPECT_EQ(logic.said, "LEVEL 3");
     // A call naming the base type reaches the derived component, in list order.
-    EXPECT_EQ(Get<CallProbeChild>("Other").total, 14);
+    EXPECT_EQ(ComponentAt<CallProbeChild>("Other").total, 14);
     Tap({900, 1800});
     EXPECT_EQ(logic.clicks, 2);
     EXPECT_EQ(logic.total, 10);
-    EXPECT_EQ(Get<CallProbeChild>("Other").total, 42);
+    EXPECT_EQ(ComponentAt<CallProbeChild>("Other").total, 42);
 }
 
 TEST_F(EventTest, AButtonThatIsNotInteractableOrDisabledCallsNothing) {
     LoadSceneText(ButtonScene(R"([{"target": "Logic", "component": "CallProbe", "method": "Click"}])",
                               R"(, "interactable": false)"));
-    auto& logic = Get<CallProbe>("Logic");
-    auto& button = Get<Button>("Canvas/Play");
+    auto& logic = ComponentAt<CallProbe>("Logic");
+    auto& button = ComponentAt<Button>("Canvas/Play");
     Tap({500, 500});
     EXPECT_EQ(logic.clicks, 0);
     button.interactable = true;
@@ -81,8 +81,8 @@ TEST_F(EventTest, AFailingCallIsLoggedAndTheOthersStillRun) {
         {"target": "Logic", "component": "CallProbe", "method": "Click"}])"));
     LogCapture log;
     Tap({500, 500});
-    EXPECT_EQ(Get<CallProbe>("Logic").clicks, 1);
-    EXPECT_EQ(Get<CallProbe>("Logic").total, 0);
+    EXPECT_EQ(ComponentAt<CallProbe>("Logic").clicks, 1);
+    EXPECT_EQ(ComponentAt<CallProbe>("Logic").total, 0);
     EXPECT_EQ(log.Count("Exception in event call CallProbe.Fail on 'Logic': probe failure"), 1);
     EXPECT_EQ(log.Count("Exception in event call CallProbe.Add on 'Logic'"), 1);
     EXPECT_EQ(log.Count("expected a whole number"), 1);
@@ -92,11 +92,11 @@ TEST_F(EventTest, ACallWhoseTargetIsGoneIsSkipped) {
     LoadSceneText(ButtonScene(R"([
         {"target": "Other", "component": "CallProbe", "method": "Click"},
         {"target": "Logic", "component": "CallProbe", "method": "Click"}])"));
-    Object::Destroy(Obj("Other"));
+    Object::Destroy(ObjectAt("Other"));
     Step();
     LogCapture log;
-    Get<Button>("Canvas/Play").onClick.Invoke();
-    EXPECT_EQ(Get<CallProbe>("Logic").clicks, 1);
+    ComponentAt<Button>("Canvas/Play").onClick.Invoke();
+    EXPECT_EQ(ComponentAt<CallProbe>("Logic").clicks, 1);
     EXPECT_EQ(log.Count("Event call CallProbe.Click: the target object is gone"), 1);
 }
 
@@ -147,9 +147,9 @@ TEST_F(EventTest, AnEventReadTwiceInOneFileKeepsTheLastBinding) {
           {"target": "Logic", "component": "CallProbe", "method": "Click"},
           {"target": "Logic", "component": "CallProbe", "method": "Add", "argument": 1}]}}}}},
       {"name": "Logic", "components": [{"type": "CallProbe"}]}]})");
-    Get<Button>("Btn").onClick.Invoke();
-    EXPECT_EQ(Get<CallProbe>("Logic").clicks, 2);
-    EXPECT_EQ(Get<CallProbe>("Logic").total, 1);
+    ComponentAt<Button>("Btn").onClick.Invoke();
+    EXPECT_EQ(ComponentAt<CallProbe>("Logic").clicks, 2);
+    EXPECT_EQ(ComponentAt<CallProbe>("Logic").total, 1);
     Assets::SetRoot(FixturePath("engine"));
 }
 
@@ -161,26 +161,26 @@ TEST_F(EventTest, AClonedButtonCallsIntoItsOwnCopy) {
             {"target": "Panel/Logic", "component": "CallProbe", "method": "Click"},
             {"target": "Outside", "component": "CallProbe", "method": "Add", "argument": 1}]}]}]},
       {"name": "Outside", "components": [{"type": "CallProbe"}]}]})");
-    auto& original = Get<Button>("Panel/Btn");
+    auto& original = ComponentAt<Button>("Panel/Btn");
     int codeCalls = 0;
     original.onClick.AddListener([&codeCalls] { ++codeCalls; });
 
-    GameObject& copy = Instantiate(Obj("Panel"));
+    GameObject& copy = Instantiate(ObjectAt("Panel"));
     auto* copyButton = copy.transform().Find("Btn")->gameObject().GetComponent<Button>();
     auto* copyLogic = copy.transform().Find("Logic")->gameObject().GetComponent<CallProbe>();
     ASSERT_NE(copyButton, nullptr);
     EXPECT_EQ(copyButton->onClick.ListenerCount(), 0);  // code listeners are runtime state
     copyButton->onClick.Invoke();
     EXPECT_EQ(copyLogic->clicks, 1);                     // the reference inside the copy follows it
-    EXPECT_EQ(Get<CallProbe>("Panel/Logic").clicks, 0);
-    EXPECT_EQ(Get<CallProbe>("Outside").total, 1);       // the one outward stays
+    EXPECT_EQ(ComponentAt<CallProbe>("Panel/Logic").clicks, 0);
+    EXPECT_EQ(ComponentAt<CallProbe>("Outside").total, 1);       // the one outward stays
     EXPECT_EQ(codeCalls, 0);
 }
 
 TEST_F(EventTest, ListenersAddedByCodeRunAfterTheBoundCalls) {
     LoadSceneText(ButtonScene(R"([{"target": "Logic", "component": "CallProbe", "method": "Add", "argument": 1}])"));
-    Event& onClick = Get<Button>("Canvas/Play").onClick;
-    auto& logic = Get<CallProbe>("Logic");
+    Event& onClick = ComponentAt<Button>("Canvas/Play").onClick;
+    auto& logic = ComponentAt<CallProbe>("Logic");
     std::vector<int> seen;
     int first = onClick.AddListener([&] { seen.push_back(logic.total); });
     int second = 0;
@@ -207,7 +207,7 @@ TEST_F(EventTest, EventTriggerForwardsPointerEventsToItsEntries) {
             {"eventID": "PointerClick", "callback": [{"target": "Logic", "component": "CallProbe", "method": "Click"}]},
             {"eventID": "PointerDown", "callback": [{"target": "Logic", "component": "CallProbe", "method": "Say", "argument": "down"}]}]}]}]},
       {"name": "Logic", "components": [{"type": "CallProbe"}]}]})");
-    auto& logic = Get<CallProbe>("Logic");
+    auto& logic = ComponentAt<CallProbe>("Logic");
     InputInjector::Press(0, {540, 960});
     Step();
     EXPECT_EQ(logic.total, 1);
@@ -223,7 +223,7 @@ TEST_F(EventTest, EventTriggerForwardsPointerEventsToItsEntries) {
     EXPECT_EQ(logic.clicks, 1);
 
     // Its entries are designer data: a clone has them too.
-    GameObject& copy = Instantiate(Obj("Canvas/Area"), &Obj("Canvas").transform());
+    GameObject& copy = Instantiate(ObjectAt("Canvas/Area"), &ObjectAt("Canvas").transform());
     ASSERT_EQ(copy.GetComponent<EventTrigger>()->triggers.size(), 4u);
     EXPECT_EQ(copy.GetComponent<EventTrigger>()->triggers[1].eventID, EventTriggerType::Drag);
 }

@@ -29,8 +29,8 @@ protected:
                                                               "sizeDelta": [80, 80]}, {"type": "Image"}]}]}]}]}]})");
         Step();  // the control sets itself up in its first frame
     }
-    Joystick& Stick() { return *Obj("Canvas/Stick").GetComponent<Joystick>(); }
-    RectTransform& Knob() { return Get<RectTransform>("Canvas/Stick/Base/Knob"); }
+    Joystick& Stick() { return *ObjectAt("Canvas/Stick").GetComponent<Joystick>(); }
+    RectTransform& Knob() { return ComponentAt<RectTransform>("Canvas/Stick/Base/Knob"); }
 
     void Drag(Vector2 to) {
         InputInjector::Move(0, to);
@@ -50,7 +50,7 @@ TEST_F(JoystickTest, PressAndDragGiveValuesInTheUnitCircleAndReleaseGivesZero) {
     Joystick& stick = Stick();
     // Set up in its first frame: the base's pivot centred (it stays where it was drawn),
     // the knob centred on the base.
-    EXPECT_EQ(Get<RectTransform>("Canvas/Stick/Base").pivot, Vector2(0.5f, 0.5f));
+    EXPECT_EQ(ComponentAt<RectTransform>("Canvas/Stick/Base").pivot, Vector2(0.5f, 0.5f));
     EXPECT_EQ(Knob().anchorMin, Vector2(0.5f, 0.5f));
     EXPECT_EQ(Knob().anchorMax, Vector2(0.5f, 0.5f));
     EXPECT_EQ(stick.Direction(), Vector2(0, 0));
@@ -130,7 +130,7 @@ TEST_F(JoystickTest, ValuesDoNotDependOnTheScreenSize) {
 
 TEST_F(JoystickTest, ScreenPointToAnchoredPositionMovesTheBaseUnderAPoint) {
     LoadStick();
-    auto& base = Get<RectTransform>("Canvas/Stick/Base");
+    auto& base = ComponentAt<RectTransform>("Canvas/Stick/Base");
     const Vector2 points[] = {{700, 1500}, {100, 120}, {540, 960}};
     for (Vector2 p : points) {
         SCOPED_TRACE(testing::Message() << p.x << "," << p.y);
@@ -149,7 +149,7 @@ TEST_F(JoystickTest, ScreenPointToAnchoredPositionMovesTheBaseUnderAPoint) {
 
 TEST_F(JoystickTest, AControlBuiltOnItExtendsTheHandlers) {
     LoadStick("CountingJoystick", R"(, "label": "city")");
-    auto* stick = Obj("Canvas/Stick").GetComponent<CountingJoystick>();
+    auto* stick = ObjectAt("Canvas/Stick").GetComponent<CountingJoystick>();
     ASSERT_NE(stick, nullptr);
     EXPECT_EQ(stick->label, "city");
     EXPECT_EQ(stick->deadZone, 0.2f);  // the base's fields are read for it too
@@ -186,7 +186,7 @@ TEST_F(JoystickTest, AMissingBackgroundIsLoggedByName) {
     InputInjector::Press(0, {540, 960});
     Step();
     EXPECT_EQ(log.Count("missing reference: background"), 2);  // its first frame and the press
-    EXPECT_EQ(Obj("Canvas/Stick").GetComponent<Joystick>()->Direction(), Vector2(0, 0));
+    EXPECT_EQ(ObjectAt("Canvas/Stick").GetComponent<Joystick>()->Direction(), Vector2(0, 0));
 }
 
 }  // namespace pb::test

@@ -53,15 +53,15 @@ TEST_F(LayoutTest, CanvasScalesRectanglesWithTheScreen) {
         {2160, 1920, 1, {1910, 40, 200, 100}, {20, 10, 2120, 1900}},   // follow the height: wider canvas
     };
     LoadSceneText(kScalingScene);
-    auto& canvas = Get<Canvas>("Canvas");
+    auto& canvas = ComponentAt<Canvas>("Canvas");
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h) + " match " + std::to_string(c.match));
         Screen::SetSize(c.w, c.h);
         canvas.matchWidthOrHeight = c.match;
-        ExpectRect(Get<RectTransform>("Canvas/Corner").GetScreenRect(), c.corner);
-        ExpectRect(Get<RectTransform>("Canvas/Fill").GetScreenRect(), c.fill);
+        ExpectRect(ComponentAt<RectTransform>("Canvas/Corner").GetScreenRect(), c.corner);
+        ExpectRect(ComponentAt<RectTransform>("Canvas/Fill").GetScreenRect(), c.fill);
         // The root canvas covers the screen whatever its own fields say.
-        ExpectRect(Get<RectTransform>("Canvas").GetScreenRect(), {0, 0, float(c.w), float(c.h)});
+        ExpectRect(ComponentAt<RectTransform>("Canvas").GetScreenRect(), {0, 0, float(c.w), float(c.h)});
     }
 }
 
@@ -108,9 +108,9 @@ TEST_F(LayoutTest, NestedRectanglesResolveAgainstTheirParent) {
                                                "pivot": [0, 1], "sizeDelta": [50, 50], "anchoredPosition": [10, -10]}]}]},
            {"name": "Bar", "components": [{"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 0],
                                            "pivot": [0.5, 0], "sizeDelta": [-20, 30], "anchoredPosition": [0, 5]}]}]}]}]})");
-    auto& panel = Get<RectTransform>("Canvas/Panel");
-    auto& badge = Get<RectTransform>("Canvas/Panel/Holder/Badge");
-    auto& bar = Get<RectTransform>("Canvas/Panel/Bar");
+    auto& panel = ComponentAt<RectTransform>("Canvas/Panel");
+    auto& badge = ComponentAt<RectTransform>("Canvas/Panel/Holder/Badge");
+    auto& bar = ComponentAt<RectTransform>("Canvas/Panel/Bar");
     ExpectRect(panel.GetScreenRect(), {440, 810, 400, 300});
     ExpectRect(badge.GetScreenRect(), {450, 1050, 50, 50});
     ExpectRect(bar.GetScreenRect(), {450, 815, 380, 30});
@@ -146,7 +146,7 @@ TEST_F(LayoutTest, ScreenPointToLocalPointInRectangle) {
     LoadSceneText(R"({"objects": [
       {"name": "Canvas", "components": [{"type": "Canvas", "scaleFactor": 2}], "children": [
         {"name": "Box", "components": [{"type": "RectTransform", "pivot": [0, 0], "sizeDelta": [100, 50]}]}]}]})");
-    auto& box = Get<RectTransform>("Canvas/Box");
+    auto& box = ComponentAt<RectTransform>("Canvas/Box");
     ExpectRect(box.GetScreenRect(), {540, 960, 200, 100});
     ExpectRect(box.rect(), {0, 0, 100, 50});
 
@@ -183,7 +183,7 @@ TEST_F(LayoutTest, AnchoredPositionForPutsThePivotOnTheScreenPoint) {
          "components": [{"type": "RectTransform", "sizeDelta": [400, 300], "anchoredPosition": [30, -60]}],
          "children": [{"name": "Knob", "components": [{"type": "RectTransform"}]}]}]}]})");
     Screen::SetSize(720, 1280);
-    auto& knob = Get<RectTransform>("Canvas/Panel/Knob");
+    auto& knob = ComponentAt<RectTransform>("Canvas/Panel/Knob");
     struct Case {
         Vector2 anchorMin, anchorMax, pivot;
     };
@@ -205,7 +205,7 @@ TEST_F(LayoutTest, AnchoredPositionForPutsThePivotOnTheScreenPoint) {
             ExpectNear(knob.ScreenPivot(), p, 1e-2f);
         }
     Vector2 unused;
-    EXPECT_FALSE(Get<RectTransform>("Canvas").AnchoredPositionFor({1, 1}, unused));  // a root canvas does not move
+    EXPECT_FALSE(ComponentAt<RectTransform>("Canvas").AnchoredPositionFor({1, 1}, unused));  // a root canvas does not move
 }
 
 }  // namespace pb::test

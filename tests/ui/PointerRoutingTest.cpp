@@ -90,7 +90,7 @@ TEST_F(PointerRoutingTest, OnlyTheTopmostReceiverUnderThePointerGetsIt) {
         SCOPED_TRACE(c.name);
         LoadSceneText(CoveredButtonScene(c));
         Tap({540, 960});
-        EXPECT_EQ(Get<CallProbe>("Logic").clicks, c.expectedClicks);
+        EXPECT_EQ(ComponentAt<CallProbe>("Logic").clicks, c.expectedClicks);
     }
 }
 
@@ -98,7 +98,7 @@ TEST_F(PointerRoutingTest, APressDragAndReleaseArriveInOrder) {
     LoadSceneText(R"({"objects": [{"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
         {"name": "Pad", "components": [{"type": "RectTransform", "sizeDelta": [600, 600]}, {"type": "Image"},
                                        {"type": "PointerProbe"}]}]}]})");
-    auto& pad = Get<PointerProbe>("Canvas/Pad");
+    auto& pad = ComponentAt<PointerProbe>("Canvas/Pad");
     InputInjector::Press(4, {540, 960});
     Step();
     EXPECT_THAT(PointerLog(), ElementsAre("Pad:Down"));
@@ -144,7 +144,7 @@ TEST_F(PointerRoutingTest, AClickNeedsTheReleaseOnTheSameElement) {
     InputInjector::Release(0);
     Step();
     EXPECT_THAT(PointerLog(), ElementsAre("A:Down", "A:BeginDrag", "A:Drag", "A:Up", "A:EndDrag"));
-    EXPECT_EQ(Get<PointerProbe>("Canvas/A").last.pointerCurrentRaycast.Get(), &Obj("Canvas/B"));
+    EXPECT_EQ(ComponentAt<PointerProbe>("Canvas/A").last.pointerCurrentRaycast.Get(), &ObjectAt("Canvas/B"));
 
     // A cancelled touch is released without a click.
     PointerLog().clear();
@@ -180,13 +180,13 @@ TEST_F(PointerRoutingTest, EventsGoUpToTheNearestHandler) {
     EXPECT_THAT(PointerLog(), IsEmpty());
     Tap({340, 960});
     EXPECT_THAT(PointerLog(), ElementsAre("Panel:Down", "Panel:Up", "Panel:Click"));
-    EXPECT_EQ(Get<PointerProbe>("Canvas/Panel").last.pointerPressRaycast.Get(), &Obj("Canvas/Panel/Icon"));
+    EXPECT_EQ(ComponentAt<PointerProbe>("Canvas/Panel").last.pointerPressRaycast.Get(), &ObjectAt("Canvas/Panel/Icon"));
     PointerLog().clear();
     Tap({740, 960});
     EXPECT_THAT(PointerLog(), ElementsAre("Badge:Down", "Badge:Up", "Badge:Click"));
     // A disabled handler is skipped: the event goes on up.
     PointerLog().clear();
-    Get<PointerProbe>("Canvas/Panel/Badge").SetEnabled(false);
+    ComponentAt<PointerProbe>("Canvas/Panel/Badge").SetEnabled(false);
     Tap({740, 960});
     EXPECT_THAT(PointerLog(), ElementsAre("Panel:Down", "Panel:Up", "Panel:Click"));
 }
@@ -214,7 +214,7 @@ TEST_F(PointerRoutingTest, EachFingerAndTheMouseIsItsOwnPointer) {
     InputInjector::ReleaseMouse(0);
     Step();
     EXPECT_THAT(PointerLog(), ElementsAre("B:Down", "B:Up", "B:Click"));
-    EXPECT_EQ(Get<PointerProbe>("Canvas/B").last.pointerId, PointerEventData::kMousePointerId);
+    EXPECT_EQ(ComponentAt<PointerProbe>("Canvas/B").last.pointerId, PointerEventData::kMousePointerId);
     // Other mouse buttons are not pointers of the UI.
     PointerLog().clear();
     InputInjector::PressMouse(1, {740, 960});
@@ -240,7 +240,7 @@ TEST_F(PointerRoutingTest, ATargetSwitchedOffOrDestroyedDuringAPressGetsNothingM
                                        {"type": "PointerProbe"}]}]}]})");
     InputInjector::Press(0, {540, 960});
     Step();
-    Obj("Canvas/Pad").SetActive(false);
+    ObjectAt("Canvas/Pad").SetActive(false);
     InputInjector::Move(0, {600, 1000});
     Step();
     InputInjector::Release(0);
@@ -248,10 +248,10 @@ TEST_F(PointerRoutingTest, ATargetSwitchedOffOrDestroyedDuringAPressGetsNothingM
     EXPECT_THAT(PointerLog(), ElementsAre("Pad:Down"));
     EXPECT_EQ(EventSystem::Get().Raycast({540, 960}), nullptr);
 
-    Obj("Canvas/Pad").SetActive(true);
+    ObjectAt("Canvas/Pad").SetActive(true);
     InputInjector::Press(0, {540, 960});
     Step();
-    Object::Destroy(Obj("Canvas/Pad"));
+    Object::Destroy(ObjectAt("Canvas/Pad"));
     Step();  // destroys wait for the end of a frame
     InputInjector::Move(0, {600, 1000});
     Step();
@@ -265,12 +265,12 @@ TEST_F(PointerRoutingTest, RaycastFollowsLayoutChanges) {
     LoadSceneText(R"({"objects": [{"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
         {"name": "Pad", "components": [{"type": "RectTransform", "sizeDelta": [100, 100]}, {"type": "Image"}]}]}]})");
     auto& es = EventSystem::Get();
-    auto* image = &Get<Image>("Canvas/Pad");
+    auto* image = &ComponentAt<Image>("Canvas/Pad");
     EXPECT_EQ(es.Raycast({540, 960}), image);
     EXPECT_EQ(es.Raycast({700, 960}), nullptr);
-    Get<RectTransform>("Canvas/Pad").anchoredPosition = {160, 0};
+    ComponentAt<RectTransform>("Canvas/Pad").anchoredPosition = {160, 0};
     EXPECT_EQ(es.Raycast({700, 960}), image);
-    Obj("Canvas/Pad").transform().SetLocalScale({0, 0, 1});
+    ObjectAt("Canvas/Pad").transform().SetLocalScale({0, 0, 1});
     EXPECT_EQ(es.Raycast({700, 960}), nullptr);
 }
 

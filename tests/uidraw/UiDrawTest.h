@@ -3,6 +3,7 @@
 // and Mesa's software renderer), the GL back end with the UI pass on top, and helpers to
 // build canvases and read the frame back. Skips when no GL context can be made here.
 #include "support/EngineTest.h"
+#include "support/OffscreenWindow.h"
 
 #include "platform/input/Screen.h"
 #include "platform/render/RenderSystem.h"
@@ -14,7 +15,6 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
-#include "platform/window/WindowHost.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -39,14 +39,9 @@ protected:
     }
 
     void SetUp() override {
-        WindowSettings ws;
-        ws.width = kWidth;
-        ws.height = kHeight;
-        ws.offscreen = true;
         std::string why;
-        window = WindowHost::Create(ws, why);
+        window = OpenOffscreenWindow(kWidth, kHeight, why);
         if (!window) GTEST_SKIP() << "no GL context can be made here: " << why;
-        window->ApplyScreenSize();
         UiOverlayPass::Settings s;
         s.panelCornerRadius = 0;  // square panels, so edges can be checked pixel by pixel
         MakePass(s);

@@ -22,7 +22,7 @@ protected:
         LoadSceneText(R"({"objects": [)" + canvas + "]}");
         Step();
     }
-    Joystick& Stick() { return Get<Joystick>("Canvas/Stick"); }
+    Joystick& Stick() { return ComponentAt<Joystick>("Canvas/Stick"); }
     void Press(const std::vector<KeyCode>& keys) {
         for (KeyCode k : keys) InputInjector::PressKey(k);
     }
@@ -116,7 +116,7 @@ TEST_F(KeyboardJoystickTest, AShortKeyTapLeavesTheFloatingStickAtZero) {
 
 TEST_F(KeyboardJoystickTest, AFingerOnTheStickWinsOverTheKeys) {
     LoadStick(false);
-    const Rect base = Get<RectTransform>("Canvas/Stick/Base").GetScreenRect();
+    const Rect base = ComponentAt<RectTransform>("Canvas/Stick/Base").GetScreenRect();
     const Vector2 centre = base.center();
     InputInjector::PressKey(KeyCode::RightArrow);
     Step(3);
@@ -138,7 +138,7 @@ TEST_F(KeyboardJoystickTest, AFingerOnTheStickWinsOverTheKeys) {
 
 TEST_F(KeyboardJoystickTest, TheHandleShowsTheKeysAndCentresWhenTheyLetGo) {
     LoadStick(false);
-    RectTransform& knob = Get<RectTransform>("Canvas/Stick/Base/Knob");
+    RectTransform& knob = ComponentAt<RectTransform>("Canvas/Stick/Base/Knob");
     InputInjector::PressKey(KeyCode::UpArrow);
     Step(2);
     EXPECT_NEAR(knob.anchoredPosition.x, 0.0f, 1e-3f);

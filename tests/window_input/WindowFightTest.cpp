@@ -3,14 +3,13 @@
 // mouse and keys would; focus loss and closing save the progress; Escape leaves screens.
 // Each frame runs as the executable's loop does: pump the window's events, step, Escape.
 #include "scenes/ScenesTest.h"
+#include "support/OffscreenWindow.h"
 
 #include "app/EscapeKey.h"
 #include "platform/animation/Animator.h"
-#include "platform/window/WindowHost.h"
 
 #include <SDL.h>
 
-#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -60,17 +59,13 @@ void Plain(Uint32 type) {
 class WindowFightTest : public ScenesTest {
 protected:
     WindowFightTest() {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        WindowSettings ws;
-        ws.offscreen = true;
-        ws.msaaSamples = 0;
+        const WindowSettings portrait;
         std::string why;
-        host = WindowHost::Create(ws, why);
+        host = OpenOffscreenWindow(portrait.width, portrait.height, why, 0);
         if (!host) {
             ADD_FAILURE() << "no offscreen window: " << why;
             return;
         }
-        host->ApplyScreenSize();
         host->PumpEvents();  // whatever the window system says on opening
     }
     ~WindowFightTest() override { host.reset(); }
@@ -98,8 +93,8 @@ protected:
         PassIntro();
         host->PumpEvents();
     }
-    float PlayerX() { return Obj("Player").transform().position().x; }
-    int Walk() { return Get<Animator>("Player").GetInteger("Walk"); }
+    float PlayerX() { return ObjectAt("Player").transform().position().x; }
+    int Walk() { return ComponentAt<Animator>("Player").GetInteger("Walk"); }
 
     std::unique_ptr<WindowHost> host;
 };
@@ -111,7 +106,7 @@ TEST_F(WindowFightTest, AMouseDragToTheRightWalksThePlayerRight) {
     const float x0 = PlayerX();
     Mouse(true, 270, 760);
     Frames(15);  // past the hold: the joystick shows under the press point
-    EXPECT_TRUE(Obj("JoystickCanvas/Stick/Base").activeSelf());
+    EXPECT_TRUE(ObjectAt("JoystickCanvas/Stick/Base").activeSelf());
     int walkSeen = 0;
     for (int i = 0; i < 40; ++i) {
         MouseTo(270 + 120 + (i % 2), 760);  // a held hand never keeps perfectly still
@@ -122,7 +117,7 @@ TEST_F(WindowFightTest, AMouseDragToTheRightWalksThePlayerRight) {
     EXPECT_GT(walkSeen, 0);
     Mouse(false, 391, 760);
     Frames(2);
-    EXPECT_FALSE(Obj("JoystickCanvas/Stick/Base").activeSelf());
+    EXPECT_FALSE(ObjectAt("JoystickCanvas/Stick/Base").activeSelf());
     EXPECT_EQ(host->input().fingersDown(), 0);
 }
 

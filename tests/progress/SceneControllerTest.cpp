@@ -1,7 +1,9 @@
-// The end of a fight: counting enemy deaths against the level's bots, the win and the loss
-// with their windows 2.5 s later, the coin award and the level raise, and the three ways out
-// of a fight (restart, next, back to the city), each saving first.
-#include "FlowTest.h"
+// The fight controller. Its death flags: every SetWin() is one enemy death, however many
+// arrive before they are consumed; a new fight starts with the flags down. The end of a
+// fight: counting enemy deaths against the level's bots, the win and the loss with their
+// windows 2.5 s later, the coin award and the level raise, and the three ways out of a fight
+// (restart, next, back to the city), each saving first.
+#include "flow/FlowTest.h"
 
 #include "platform/assets/Assets.h"
 #include "platform/core/Log.h"
@@ -11,6 +13,56 @@
 
 namespace pb::test {
 namespace {
+
+// ------------------------------------------------------------------ the death flags
+
+class SceneControllerTest : public FlowTest {};
+
+TEST_F(SceneControllerTest, CountsEveryReportedDeathOnce) {
+    struct Case {
+        const char* what;
+        int setWins;
+        bool rawFlag;  // isWin written directly
+        int deaths;
+    };
+    const Case cases[] = {
+        {"none", 0, false, 0},
+        {"one", 1, false, 1},
+        {"three before one look", 3, false, 3},
+        {"a flag written directly", 0, true, 1},
+        {"a flag written directly beside two calls", 2, true, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int i = 0; i < c.setWins; ++i) SceneController::SetWin();
+        if (c.rawFlag) SceneController::isWin = true;
+        EXPECT_EQ(SceneController::isWin, c.deaths > 0);
+        EXPECT_EQ(SceneController::TakeWinReports(), c.deaths);
+        EXPECT_FALSE(SceneController::isWin);
+        EXPECT_EQ(SceneController::TakeWinReports(), 0) << "consumed once";
+    }
+}
+
+TEST_F(SceneControllerTest, PublishesItselfAndStartsEachFightWithTheFlagsDown) {
+    SceneController::SetWin();
+    SceneController::SetLose();
+    LoadSceneText(R"({"objects": [{"name": "Fight", "components": [{"type": "SceneController"}]}]})");
+    auto& controller = ComponentAt<SceneController>("Fight");
+    EXPECT_EQ(SceneController::Instance.Get(), &controller);
+    EXPECT_TRUE(SceneController::isLose) << "cleared by the first frame, not before";
+    Step();
+    EXPECT_FALSE(SceneController::isLose);
+    EXPECT_FALSE(SceneController::isWin);
+    EXPECT_EQ(SceneController::TakeWinReports(), 0) << "earlier reports are gone with the flag";
+
+    SceneController::SetLose();
+    EXPECT_TRUE(SceneController::isLose);
+    Object::Destroy(ObjectAt("Fight"));
+    Step();
+    EXPECT_EQ(SceneController::Instance.Get(), nullptr) << "cleared by its destroy hook";
+}
+
+// ------------------------------------------------------------------ the end of a fight
 
 class SceneControllerFlowTest : public FlowTest {};
 
@@ -70,7 +122,7 @@ TEST_F(SceneControllerFlowTest, TheFirstDeathSwitchesTheHintOffButDoesNotDecide)
     EXPECT_FALSE(Controller().IsGameOver());
     EXPECT_TRUE(Shown("FightCanvas/HUD"));
     EXPECT_TRUE(Shown("Arena"));
-    EXPECT_TRUE(analytics->finished.empty());
+    EXPECT_TRUE(analytics->Finished().empty());
 }
 
 TEST_F(SceneControllerFlowTest, AWinAwardsTheCoinsOfTheLevelAndOpensTheWinWindowLater) {
@@ -82,8 +134,8 @@ TEST_F(SceneControllerFlowTest, AWinAwardsTheCoinsOfTheLevelAndOpensTheWinWindow
     EXPECT_EQ(SystemData::GetScores(), 233);
     EXPECT_EQ(SystemData::GetTotalLvl(), 4);
     EXPECT_EQ(Saved().lvls, 3) << "nothing is saved until a button leaves the fight";
-    ASSERT_EQ(analytics->finished.size(), 1u);
-    EXPECT_EQ(analytics->finished[0], std::make_pair(true, 133.0f));
+    ASSERT_EQ(analytics->Finished().size(), 1u);
+    EXPECT_EQ(analytics->Finished()[0], std::make_pair(true, 133.0f));
     EXPECT_FALSE(Shown("FightCanvas/HUD"));
     EXPECT_FALSE(Shown("Arena"));
     EXPECT_FALSE(Shown("Canvas"));
@@ -132,8 +184,8 @@ TEST_F(SceneControllerFlowTest, ALossOpensTheLoseWindowAndChangesNoProgress) {
     EXPECT_EQ(SystemData::GetTotalLvl(), 5);
     EXPECT_EQ(SystemData::GetScores(), 100);
     EXPECT_EQ(Controller().TakedCoins(), 0);
-    ASSERT_EQ(analytics->finished.size(), 1u);
-    EXPECT_EQ(analytics->finished[0], std::make_pair(false, 0.0f));
+    ASSERT_EQ(analytics->Finished().size(), 1u);
+    EXPECT_EQ(analytics->Finished()[0], std::make_pair(false, 0.0f));
     EXPECT_FALSE(Shown("FightCanvas/HUD"));
     EXPECT_FALSE(Shown("Arena"));
     EXPECT_FALSE(Shown("FightCanvas/Hint"));
@@ -160,8 +212,8 @@ TEST_F(SceneControllerFlowTest, AWinAndALossInOneFrameLeaveTheWinStanding) {
     SceneController::SetLose();
     Step();
     EXPECT_EQ(SystemData::GetTotalLvl(), 4);
-    ASSERT_EQ(analytics->finished.size(), 1u);
-    EXPECT_TRUE(analytics->finished[0].first);
+    ASSERT_EQ(analytics->Finished().size(), 1u);
+    EXPECT_TRUE(analytics->Finished()[0].first);
     StepSeconds(2.6f);
     EXPECT_TRUE(Shown("FightCanvas/WinWindow"));
     EXPECT_FALSE(Shown("FightCanvas/LoseWindow"));
@@ -172,7 +224,7 @@ TEST_F(SceneControllerFlowTest, ReportsAfterTheDecisionAreIgnored) {
         bool winFirst;
     } cases[] = {{true}, {false}};
     for (const auto& c : cases) {
-        analytics->finished.clear();
+        analytics->events.clear();
         StartFight(3, 100, 2);
         if (c.winFirst) {
             SceneController::SetWin();
@@ -189,7 +241,7 @@ TEST_F(SceneControllerFlowTest, ReportsAfterTheDecisionAreIgnored) {
         StepSeconds(2.6f);
         EXPECT_EQ(SystemData::GetTotalLvl(), level);
         EXPECT_EQ(SystemData::GetScores(), coins);
-        EXPECT_EQ(analytics->finished.size(), 1u);
+        EXPECT_EQ(analytics->Finished().size(), 1u);
         EXPECT_EQ(Shown("FightCanvas/WinWindow"), c.winFirst);
         EXPECT_EQ(Shown("FightCanvas/LoseWindow"), !c.winFirst);
     }
@@ -228,7 +280,7 @@ TEST_F(SceneControllerFlowTest, RestartPlaysTheSameLevelAgainAndSaves) {
         EXPECT_EQ(Saved().lvls, c.levelAfter);
         EXPECT_EQ(Saved().scores, c.coinsAfter);
         EXPECT_EQ(SceneManager::ActiveSceneName(), "Parking");
-        ASSERT_NE(Find("FightCanvas"), nullptr);
+        ASSERT_NE(FindObject("FightCanvas"), nullptr);
         EXPECT_NE(&Controller(), before) << "the scene was loaded again";
     }
 }
@@ -248,7 +300,7 @@ TEST_F(SceneControllerFlowTest, NextGoesToTheMenuOrStraightToTheNextFight) {
         WinFight();
         Controller().NextClick();
         EXPECT_EQ(SceneManager::ActiveSceneName(), c.scene);
-        EXPECT_NE(Find(c.marker), nullptr);
+        EXPECT_NE(FindObject(c.marker), nullptr);
         EXPECT_EQ(Saved().lvls, 2);
         EXPECT_EQ(Saved().scores, 123);
     }
@@ -345,7 +397,7 @@ TEST_F(SceneControllerWithCityTest, BackToCityLoadsTheCity) {
     EXPECT_EQ(SystemData::GetSceneName(), "Parking") << "from the last location back to the first";
     EXPECT_EQ(Saved().sceneName, "Parking");
     EXPECT_EQ(SceneManager::ActiveSceneName(), "City");
-    EXPECT_NE(Find("CityMarker"), nullptr);
+    EXPECT_NE(FindObject("CityMarker"), nullptr);
 }
 
 }  // namespace
