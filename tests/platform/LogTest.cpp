@@ -37,7 +37,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CountCase{"WarningThatSaysError", LogLevel::Warning, "ERROR: only in the text", 0},
                       CountCase{"InfoThatSaysError", LogLevel::Info, "ERROR: only in the text", 0},
                       CountCase{"Debug", LogLevel::Debug, "ERROR: only in the text", 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace
 }  // namespace pb::test
