@@ -27,20 +27,23 @@ namespace {
 Vector3 Flat(Vector3 v) { return {v.x, 0, v.z}; }
 }  // namespace
 
-FightPilot::FightPilot(std::mt19937& rng, Finger& stick, Finger& tapper) : rng(rng), stick(stick), tapper(tapper) {
+FightPilot::FightPilot(std::mt19937& random, Finger& stickFinger, Finger& tapFinger)
+    : stick(stickFinger), tapper(&tapFinger) {
     std::uniform_real_distribution<float> chance(0.0f, 1.0f);
     std::uniform_real_distribution<float> when(boostEarliest, boostLatest);
     for (BoostPlan& b : boosts) {
-        b.wanted = chance(rng) < boostChance;
-        b.at = when(rng);
+        b.wanted = chance(random) < boostChance;
+        b.at = when(random);
     }
 }
 
-void FightPilot::CollectBots(const PlayerController& pc) {
+FightPilot::FightPilot(Finger& stickFinger) : stick(stickFinger) {}
+
+void FightPilot::CollectBots(const PlayerAttack* attack) {
     std::vector<Transform*>& out = bots;
     out.clear();
-    if (const PlayerAttack* a = pc.playerAttack.Get()) {
-        for (const Ref<Transform>& t : a->enemiesList)
+    if (attack) {
+        for (const Ref<Transform>& t : attack->enemiesList)
             if (Transform* bot = t.Get()) out.push_back(bot);
     }
     if (out.empty()) {
@@ -50,22 +53,29 @@ void FightPilot::CollectBots(const PlayerController& pc) {
         }
     }
     if (parts.size() < out.size()) parts.resize(out.size());
+    if (controllers.capacity() < out.size()) controllers.reserve(out.size());
+    // Room for every bot in the lists of attacking bots (swapped each frame), taken when the
+    // crowd grows rather than when more bots attack at once than ever before.
+    if (inAttack.capacity() < out.size()) inAttack.reserve(out.size());
+    if (attacking.capacity() < out.size()) attacking.reserve(out.size());
 }
 
-EnemyController* FightPilot::ControllerOf(size_t i) {
+// The three lookups below run for every bot every frame: inline, in the loop of NearestLiving.
+inline FightPilot::BotParts& FightPilot::PartsOf(size_t i) {
     GameObject& go = bots[i]->gameObject();
     BotParts& p = parts[i];
     if (p.object.Get() != &go) p = BotParts{Ref<GameObject>(go), {}, {}};
+    return p;
+}
+
+inline EnemyController* FightPilot::ControllerOf(BotParts& p, GameObject& go) {
     if (EnemyController* c = p.controller.Get()) return c;
     EnemyController* c = go.GetComponent<EnemyController>();
     if (c) p.controller = Ref<EnemyController>(*c);
     return c;
 }
 
-HPController* FightPilot::HitPointsOf(size_t i) {
-    GameObject& go = bots[i]->gameObject();
-    BotParts& p = parts[i];
-    if (p.object.Get() != &go) p = BotParts{Ref<GameObject>(go), {}, {}};
+inline HPController* FightPilot::HitPointsOf(BotParts& p, GameObject& go) {
     // Cached only while the object is active: an inactive one's search finds nothing.
     if (go.activeInHierarchy())
         if (HPController* hp = p.hp.Get()) return hp;
@@ -74,23 +84,23 @@ HPController* FightPilot::HitPointsOf(size_t i) {
     return hp;
 }
 
-bool FightPilot::IsLiving(size_t i) {
-    const GameObject& go = bots[i]->gameObject();
-    if (!go.activeInHierarchy() || go.IsPendingDestroy()) return false;
-    // A bot without a controller or hit points (placed by hand) counts as living while it
-    // is there; one with them while the controller runs and the points last.
-    if (const EnemyController* c = ControllerOf(i); c && !c->enabled()) return false;
-    if (const HPController* hp = HitPointsOf(i); hp && hp->IsDie()) return false;
-    return true;
-}
-
-Transform* FightPilot::NearestLiving(const PlayerController& pc) {
-    const Vector3 me = pc.transform().position();
+Transform* FightPilot::NearestLiving(const Transform& player) {
+    const Vector3 me = player.position();
     Transform* best = nullptr;
     float bestDistance = std::numeric_limits<float>::infinity();
+    controllers.clear();
     for (size_t i = 0; i < bots.size(); ++i) {
         Transform* bot = bots[i];
-        if (!IsLiving(i)) continue;
+        GameObject& go = bot->gameObject();
+        BotParts& p = PartsOf(i);
+        EnemyController* c = ControllerOf(p, go);
+        controllers.push_back(c);
+        // Living: active and not going. A bot without a controller or hit points (placed by
+        // hand) counts as living while it is there; one with them while the controller runs
+        // and the points last.
+        if (!go.activeInHierarchy() || go.IsPendingDestroy()) continue;
+        if (c && !c->enabled()) continue;
+        if (const HPController* hp = HitPointsOf(p, go); hp && hp->IsDie()) continue;
         const float d = Vector3::Distance(me, bot->position());
         if (d < bestDistance) {
             bestDistance = d;
@@ -110,29 +120,36 @@ Vector2 FightPilot::StickFor(Vector3 dir) const {
     return {Vector3::Dot(dir, side), Vector3::Dot(dir, up)};
 }
 
-void FightPilot::Steer(const PlayerController& pc, Vector3 dir) {
-    const Joystick* joy = pc.joystick.Get();
-    if (!joy) return;
-    if (!stick.IsDown() || !havePressPoint) {
+void FightPilot::Steer(const Joystick* joystick, Vector3 dir) {
+    if (!joystick && !pressPoint) return;
+    if (!stick.IsDown() || !haveHeldAt) {
         // The floating joystick shows only after a held press, centred where the finger
         // landed; the drag follows from the next frame on.
-        std::optional<Vector2> p = ScreenTap::PointOn(joy->gameObject());
+        std::optional<Vector2> p = pressPoint ? pressPoint : ScreenTap::PointOn(joystick->gameObject());
         if (!p) return;
-        pressPoint = *p;
-        havePressPoint = true;
-        stick.Hold(pressPoint);
+        heldAt = *p;
+        haveHeldAt = true;
+        stick.Hold(heldAt);
         return;
     }
-    float radius = 100;
-    if (const RectTransform* base = joy->background.Get()) {
-        const Rect r = base->GetScreenRect();
-        if (r.width > 1) radius = r.width * 0.5f;
+    float drag = dragPixels;
+    if (drag <= 0) {
+        float radius = 100;
+        if (const RectTransform* base = joystick ? joystick->background.Get() : nullptr) {
+            const Rect r = base->GetScreenRect();
+            if (r.width > 1) radius = r.width * 0.5f;
+        }
+        drag = radius * dragRadii;
     }
-    // A held finger never keeps perfectly still, and the joystick reads its input only from
-    // movement (it starts again from zero when it shows after the hold): the finger wobbles
-    // by a pixel every frame so that every frame delivers a drag.
-    wobble = -wobble;
-    stick.Hold(pressPoint + StickFor(dir) * (radius * dragRadii) + Vector2{wobble, 0});
+    Vector2 to = heldAt + StickFor(dir) * drag;
+    // The joystick reads its input only from the finger's moves (it starts again from zero
+    // when it shows after the hold), so the finger reports a move every frame wherever it
+    // is; the wobble is a real finger's small unrest.
+    if (wobblePixels != 0) {
+        wobbleSide = -wobbleSide;
+        to = to + Vector2{wobbleSide * wobblePixels, 0};
+    }
+    stick.Hold(to);
 }
 
 Vector3 FightPilot::DodgeDirection(const Transform& player, const Transform& bot) const {
@@ -146,7 +163,7 @@ Vector3 FightPilot::DodgeDirection(const Transform& player, const Transform& bot
 
 void FightPilot::Stop() {
     stick.Lift();
-    havePressPoint = false;
+    haveHeldAt = false;
 }
 
 Button* FightPilot::BoostButton(int which) {
@@ -170,7 +187,7 @@ int FightPilot::BoostPrice(int which) {
 }
 
 void FightPilot::TapBoosts(float fightSeconds) {
-    if (tapper.IsTapping()) return;
+    if (!tapper || tapper->IsTapping()) return;
     for (int i = 0; i < kBoostCount; ++i) {
         BoostPlan& plan = boosts[static_cast<size_t>(i)];
         if (!plan.wanted || plan.done || fightSeconds < plan.at) continue;
@@ -178,7 +195,7 @@ void FightPilot::TapBoosts(float fightSeconds) {
         if (!b || !b->IsInteractable() || SystemData::GetScores() < BoostPrice(i)) continue;
         std::optional<Vector2> p = ScreenTap::PointOn(b->gameObject());
         if (!p) continue;
-        tapper.Tap(*p);
+        tapper->Tap(*p);
         plan.done = true;
         ++boostTaps;
         return;  // one tap at a time
@@ -194,46 +211,51 @@ void FightPilot::Tick() {
     const float now = Time::time();
     if (startTime < 0) startTime = now;
     TapBoosts(now - startTime);
+    Fight(pc->transform(), pc->playerAttack.Get(), pc->joystick.Get());
+}
 
-    CollectBots(*pc);
-    Transform* bot = NearestLiving(*pc);
-    if (!bot) {
-        Stop();
-        return;
-    }
-    const Transform& me = pc->transform();
-
-    // A bot close by that has just begun an attack: step aside before its pillow comes.
+void FightPilot::WatchAttacks(const Transform& player, float now) {
     inAttack.clear();
     for (size_t i = 0; i < bots.size(); ++i) {
-        Transform* b = bots[i];
-        EnemyController* c = ControllerOf(i);
+        const Transform* b = bots[i];
+        EnemyController* c = controllers[i];
         if (!c || !c->enabled() || !c->isInAttack) continue;
         inAttack.emplace_back(c);
         const bool fresh = std::none_of(attacking.begin(), attacking.end(),
                                         [c](const Ref<EnemyController>& r) { return r.Get() == c; });
-        const float d = Vector3::Distance(me.position(), b->position());
+        const float d = Vector3::Distance(player.position(), b->position());
         if (fresh && d <= dodgeRange && now >= dodgeUntil) {
-            dodgeDir = DodgeDirection(me, *b);
+            dodgeDir = DodgeDirection(player, *b);
             dodgeUntil = now + dodgeTime;
             ++dodges;
         }
     }
     attacking.swap(inAttack);
+}
 
+void FightPilot::Fight(const Transform& player, const PlayerAttack* attack, const Joystick* joystick) {
+    CollectBots(attack);
+    const Transform* bot = NearestLiving(player);
+    if (!bot) {
+        Stop();
+        return;
+    }
+    const float now = Time::time();
+
+    // A bot close by that has just begun an attack: step aside before its pillow comes.
+    WatchAttacks(player, now);
     if (now < dodgeUntil) {
-        Steer(*pc, dodgeDir);
+        Steer(joystick, dodgeDir);
         return;
     }
-    const PlayerAttack* a = pc->playerAttack.Get();
     float approach = approachDistance;
-    if (a && a->throwAttackDist > 0) approach = std::min(approach, a->throwAttackDist * 0.8f);
-    const Vector3 toBot = bot->position() - me.position();
+    if (attack && attack->throwAttackDist > 0) approach = std::min(approach, attack->throwAttackDist * 0.8f);
+    const Vector3 toBot = bot->position() - player.position();
     if (Flat(toBot).magnitude() > approach) {
-        Steer(*pc, toBot);
+        Steer(joystick, toBot);
         return;
     }
-    if (!a || !a->AttackInMove()) {
+    if (!attack || !attack->AttackInMove()) {
         Stop();  // standing still lets the automatic attack fire
         return;
     }
@@ -243,7 +265,7 @@ void FightPilot::Tick() {
         circleTurnAt = now + circleTime;
     }
     const Vector3 t = Flat(toBot).normalized();
-    Steer(*pc, Vector3{t.z, 0, -t.x} * circleSide);
+    Steer(joystick, Vector3{t.z, 0, -t.x} * circleSide);
 }
 
 }  // namespace pb

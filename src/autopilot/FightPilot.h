@@ -9,12 +9,14 @@
 // draws, for each boost, whether to use it and after how many seconds; it taps the button
 // then if the button is shown and the balance covers its price.
 //
-// Not a component: the autopilot calls Tick() before every frame of the fight.
+// Not a component: the autopilot calls Tick() before every frame of the fight; a scene's
+// own scripted player (sandbox/SandboxPilot) calls Fight() for the stick alone.
 #include "autopilot/Finger.h"
 #include "platform/core/Math.h"
 #include "platform/core/Object.h"
 
 #include <array>
+#include <optional>
 #include <random>
 #include <vector>
 
@@ -24,7 +26,8 @@ class Button;
 class EnemyController;
 class GameObject;
 class HPController;
-class PlayerController;
+class Joystick;
+class PlayerAttack;
 class Transform;
 
 class FightPilot {
@@ -38,12 +41,28 @@ public:
     float boostChance = 0.5f;       // chance to use each boost in a fight
     float boostEarliest = 2.0f;     // boosts are tapped this many fight seconds in at the earliest
     float boostLatest = 15.0f;      // and at the latest
+    // Where the stick finger goes down and how far it drags. By default on the joystick's
+    // touch area and dragRadii base radii; a fixed screen point (pixels, bottom-left origin)
+    // and a drag length in pixels when these are set.
+    std::optional<Vector2> pressPoint;
+    float dragPixels = 0;           // > 0: the drag length, instead of dragRadii
+    // A held finger never keeps perfectly still: it drags this many pixels to one side and
+    // the other, frame by frame (0: it keeps still).
+    float wobblePixels = 1;
 
-    // `rng` draws the boost plan; it stays owned by the caller.
-    FightPilot(std::mt19937& rng, Finger& stick, Finger& tapper);
+    // The stick and the boosts. `random` draws the boost plan at once (the pilot keeps no
+    // hold of it).
+    FightPilot(std::mt19937& random, Finger& stickFinger, Finger& tapFinger);
+    // The stick alone.
+    explicit FightPilot(Finger& stickFinger);
 
-    // Steers and taps for the coming frame. Lets go while the player may not move.
+    // Taps boosts and steers for the coming frame, for the fight's player controller. Lets
+    // go while the player may not move.
     void Tick();
+    // Steers the stick for the coming frame: `player` is the player character, `attack` its
+    // attack (range, mode and list of bots), `joystick` the control the finger works.
+    // Called while the player may move.
+    void Fight(const Transform& player, const PlayerAttack* attack, const Joystick* joystick);
     // Lets go of the stick.
     void Stop();
 
@@ -59,50 +78,53 @@ private:
         float at = 0;      // fight seconds
         bool done = false;
     };
+    struct BotParts {
+        Ref<GameObject> object;
+        Ref<EnemyController> controller;
+        Ref<HPController> hp;  // only when it sits on the bot's own object
+    };
 
     // The Transforms the fight lists as bots (the attack's list, or the spawner's bots),
     // into `bots` (kept between frames with its capacity, so a tick allocates nothing).
-    void CollectBots(const PlayerController& pc);
-    // bots[i] is living: active, not going, its controller (if any) on, its hit points (if
-    // any) left.
-    bool IsLiving(size_t i);
-    Transform* NearestLiving(const PlayerController& pc);
-    // The first EnemyController on bots[i]'s object, and the HPController that object's
+    void CollectBots(const PlayerAttack* attack);
+    // The nearest living bot, or nullptr; fills `controllers` for this tick. Living: active,
+    // not going, its controller (if any) on, its hit points (if any) left.
+    Transform* NearestLiving(const Transform& player);
+    // What was found on bots[i]'s object (started afresh when another object took its place).
+    BotParts& PartsOf(size_t i);
+    // The first EnemyController on the bot's object `go`, and the HPController that object's
     // GetComponentInChildren finds. Components are only ever appended to an object, so the
     // first one of a type stays first until it is destroyed (its Ref then reads empty and it
     // is looked up again); a lookup that found nothing, or found the hit points on a child
     // (whose activity can change what the search finds), is made again every time.
-    EnemyController* ControllerOf(size_t i);
-    HPController* HitPointsOf(size_t i);
+    static EnemyController* ControllerOf(BotParts& p, GameObject& go);
+    static HPController* HitPointsOf(BotParts& p, GameObject& go);
+    // Starts a dodge when a bot close by has just begun an attack (after NearestLiving).
+    void WatchAttacks(const Transform& player, float now);
     Vector2 StickFor(Vector3 dir) const;
-    void Steer(const PlayerController& pc, Vector3 dir);
+    void Steer(const Joystick* joystick, Vector3 dir);
     Vector3 DodgeDirection(const Transform& player, const Transform& bot) const;
     void TapBoosts(float fightSeconds);
     static Button* BoostButton(int which);
     static int BoostPrice(int which);
 
-    std::mt19937& rng;
     Finger& stick;
-    Finger& tapper;
+    Finger* tapper = nullptr;  // none: no boosts
     std::array<BoostPlan, kBoostCount> boosts{};
     float startTime = -1;
-    Vector2 pressPoint{};
-    bool havePressPoint = false;
+    Vector2 heldAt{};          // where the stick finger went down
+    bool haveHeldAt = false;
     float dodgeUntil = -1;
     Vector3 dodgeDir{};
     float circleSide = 1;
-    float wobble = 1;    // pixels
+    float wobbleSide = 1;
     float circleTurnAt = 0;
     int dodges = 0;
     int boostTaps = 0;
     std::vector<Ref<EnemyController>> attacking;  // bots seen in an attack last frame
     std::vector<Ref<EnemyController>> inAttack;   // this frame's list, swapped with `attacking`
     std::vector<Transform*> bots;                 // this tick's bots
-    struct BotParts {
-        Ref<GameObject> object;
-        Ref<EnemyController> controller;
-        Ref<HPController> hp;  // only when it sits on the bot's own object
-    };
+    std::vector<EnemyController*> controllers;    // this tick's controller of each of them
     std::vector<BotParts> parts;                  // what was found on bots[i]'s object
 };
 

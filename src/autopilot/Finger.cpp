@@ -18,7 +18,7 @@ void Finger::Hold(Vector2 point) {
     if (!down) {
         InputInjector::Press(id, point);
         down = true;
-    } else if (point.x != position.x || point.y != position.y) {
+    } else {
         InputInjector::Move(id, point);
     }
     position = point;

@@ -9,11 +9,12 @@ namespace pb {
 
 class Finger {
 public:
-    explicit Finger(int id) : id(id) {}
+    explicit Finger(int fingerId) : id(fingerId) {}
 
     // Press at `point` now and let go before the frame after next.
     void Tap(Vector2 point);
-    // Press at `point` when the finger is up, else move it there.
+    // Press at `point` when the finger is up, else move it there: a held finger reports a
+    // move every call, also when it stays where it is.
     void Hold(Vector2 point);
     // Let go (nothing when the finger is up).
     void Lift();

@@ -6,6 +6,7 @@
 #include "damage/HPController.h"
 #include "player/PlayerAttack.h"
 #include "platform/core/Transform.h"
+#include "platform/input/Screen.h"
 #include "platform/ui/Joystick.h"
 #include "progress/GameMath.h"
 #include "ui/UpgradePanel.h"
@@ -54,6 +55,43 @@ TEST_F(AutopilotTest, FightPilotHoldsTheJoystickAndWalksThePlayerUpToTheBotThenL
     // The attack fires on a released stick here: standing at the bot, the finger is up.
     EXPECT_FALSE(pilot.Steering());
     EXPECT_EQ(PlayerController::Instance->joystick->Direction().x, 0);
+}
+
+// A scene's own scripted player uses the pilot for the stick alone, pressed at a fixed point
+// and with a finger that keeps still: walking straight at the bot holds the finger on one
+// spot from before the joystick shows, and its moves on that spot still steer.
+TEST_F(AutopilotTest, FightPilotOnAFixedPointWithAStillFingerWalksThePlayerUpToTheBot) {
+    Open("Parking", 1, 0);
+    Step();
+    ASSERT_NE(PlayerController::Instance.Get(), nullptr);
+    const PlayerController& pc = *PlayerController::Instance;
+    Finger stick(0);
+    FightPilot pilot(stick);
+    const Vector2 press{static_cast<float>(Screen::width()) * 0.5f,
+                        static_cast<float>(Screen::height()) * 0.25f};  // on the stick's lower half
+    pilot.pressPoint = press;
+    pilot.dragPixels = 150;
+    pilot.wobblePixels = 0;
+
+    pilot.Fight(pc.transform(), pc.playerAttack.Get(), nullptr);  // no joystick needed to find the point
+    EXPECT_TRUE(pilot.Steering());
+    EXPECT_EQ(stick.Position().x, press.x);
+    EXPECT_EQ(stick.Position().y, press.y);
+    bool deflectedTowardsBot = false;
+    for (int i = 0; i < 60 * 6 && pilot.Steering(); ++i) {
+        Step();
+        pilot.Fight(pc.transform(), pc.playerAttack.Get(), nullptr);
+        if (pilot.Steering()) {
+            // The bot is straight ahead (+z) and the camera looks along +z: straight up.
+            EXPECT_EQ(stick.Position().x, press.x);
+            EXPECT_FLOAT_EQ(stick.Position().y, press.y + 150);
+        }
+        if (pc.joystick->Vertical() > 0.9f) deflectedTowardsBot = true;
+    }
+    EXPECT_TRUE(deflectedTowardsBot);
+    EXPECT_LT(DistanceToBot(), 4.5f);
+    EXPECT_FALSE(pilot.Steering());
+    EXPECT_EQ(pilot.BoostTaps(), 0);
 }
 
 // The pilot goes for the nearest bot that is living: its hit points are the ones a search

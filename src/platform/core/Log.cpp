@@ -5,6 +5,7 @@
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 #include <utility>
 
@@ -17,6 +18,7 @@ struct LogState {
     std::vector<std::pair<int, Log::Listener>> listeners;
     int nextId = 1;
     LogLevel consoleLevel = LogLevel::Info;
+    std::atomic<int> errors{0};  // records at Error level; any thread may log
 
     LogState() {
         console = spdlog::stderr_color_mt("pillowbrawl");
@@ -44,6 +46,7 @@ spdlog::level::level_enum ToSpd(LogLevel l) {
 
 void Log::Write(LogLevel level, std::string_view message) {
     LogState& s = State();
+    if (level >= LogLevel::Error) s.errors.fetch_add(1, std::memory_order_relaxed);
     if (level >= s.consoleLevel) s.console->log(ToSpd(level), "{}", message);
     if (s.file) s.file->log(ToSpd(level), "{}", message);
     if (level >= LogLevel::Info) {
@@ -66,6 +69,8 @@ void Log::RemoveListener(int id) {
 }
 
 void Log::SetConsoleLevel(LogLevel level) { State().consoleLevel = level; }
+
+int Log::ErrorCount() { return State().errors.load(std::memory_order_relaxed); }
 
 void Log::SetLogFile(const std::string& path) {
     LogState& s = State();

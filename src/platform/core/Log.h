@@ -1,6 +1,7 @@
 #pragma once
 // The engine log: one line per message, to stderr and to any listeners (tests, the
-// autopilot's log file). Messages are formatted with fmt.
+// autopilot's log file). Messages are formatted with fmt. The log counts the records it
+// gets at error level, so a run can tell whether anything went wrong.
 #include <fmt/format.h>
 
 #include <functional>
@@ -30,6 +31,9 @@ public:
     static void SetConsoleLevel(LogLevel level);
     // Appends every line to this file as well (empty path: none).
     static void SetLogFile(const std::string& path);
+    // Records at Error level written since the program started, whatever the console level
+    // and whoever listens. A run that wants its own errors takes the difference of two reads.
+    static int ErrorCount();
 };
 
 // Collects the lines logged while it lives; for tests.

@@ -1,0 +1,34 @@
+#pragma once
+// app/CommandLine.h — the game's command-line options and their parsing (`--help` lists them).
+#include "app/EntryScene.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace pb {
+
+struct Options {
+    static constexpr float kDefaultStuckSeconds = 600;  // ten minutes
+
+    bool headless = false;
+    std::optional<int> frames;
+    std::string scene = kStartScene;
+    std::string dataDir;
+    std::string assetsDir;
+    std::optional<uint32_t> seed;
+    bool autoplay = false;
+    int levels = 1;
+    std::string report;
+    float stuckSeconds = kDefaultStuckSeconds;
+    std::string screenshot;
+    int width = 540;
+    int height = 960;
+    int orAutoplay = 0;  // levels the autopilot plays headless when no window opens (0: none)
+};
+
+// Fills `opt` from the command line. Gives the exit code when the program ends here: after
+// `--help` (0) or on a bad command line (the parser's code, with its message printed).
+std::optional<int> ParseCommandLine(int argc, char** argv, Options& opt);
+
+}  // namespace pb

@@ -1,0 +1,148 @@
+#include "app/GameRun.h"
+
+#include "app/EscapeKey.h"
+#include "app/FrameClock.h"
+#include "platform/assets/Assets.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/audio/sdl/SdlAudioBackend.h"
+#include "platform/core/Log.h"
+#include "platform/core/SceneManager.h"
+#include "platform/core/Time.h"
+#include "platform/input/Screen.h"
+#include "platform/io/DataFolder.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/render/gl/FrameCapture.h"
+#include "platform/render/gl/GlRenderBackend.h"
+#include "platform/ui/draw/UiOverlayPass.h"
+#include "platform/window/WindowHost.h"
+
+#include <cstdio>
+#include <exception>
+
+namespace pb {
+
+namespace {
+constexpr int kDefaultHeadlessFrames = 600;  // ten seconds of game time at 60 fps
+constexpr int kDefaultScreenshotFrames = 1;
+}  // namespace
+
+GameRun::GameRun(const Options& options, uint32_t runSeed, WindowHost* host)
+    : opt(options), seed(runSeed), window(host), screenshot(!options.screenshot.empty()) {}
+
+GameRun::~GameRun() = default;
+
+std::optional<int> GameRun::StartBackEnds() {
+    if (!window) return std::nullopt;
+    window->ApplyScreenSize();
+    try {
+        auto backend = std::make_unique<GlRenderBackend>();
+        ui = std::make_unique<UiOverlayPass>();
+        backend->SetOverlayPass(ui.get());
+        RenderSystem::Get().SetBackend(std::move(backend));
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "pillowbrawl: cannot draw: %s\n", e.what());
+        return 3;
+    }
+    if (!screenshot) AudioSystem::Get().SetBackend(SdlAudioBackend::Open());
+    return std::nullopt;
+}
+
+std::optional<int> GameRun::CheckScene() const {
+    if (SceneManager::SceneExists(opt.scene)) return std::nullopt;
+    Log::Error("No scene named '{}' in {}", opt.scene, (Assets::Root() / "scenes").string());
+    return 2;
+}
+
+void GameRun::StartAutopilot() {
+    if (!opt.autoplay) return;
+    Autopilot::Options ao;
+    ao.levels = opt.levels;
+    ao.seed = seed;
+    ao.stuckSeconds = opt.stuckSeconds;
+    ao.report = opt.report;
+    pilot.emplace(ao);
+}
+
+void GameRun::EnterScene() { LoadEntryScene(opt.scene); }
+
+std::optional<int> GameRun::FrameLimit() const {
+    if (screenshot) return opt.frames.value_or(kDefaultScreenshotFrames);
+    if (!window && !pilot) return opt.frames.value_or(kDefaultHeadlessFrames);
+    return opt.frames;
+}
+
+void GameRun::PlayFrames() {
+    const std::optional<int> limit = FrameLimit();
+    FrameClock clock;
+    clock.Tick();
+    while (!engine.HasQuit() && (!limit || frames < *limit)) {
+        if (window) {
+            window->PumpEvents();
+            if (engine.HasQuit()) break;
+        }
+        if (pilot) {
+            if (pilot->Done()) break;
+            pilot->BeforeFrame();
+            if (pilot->Done()) break;
+        }
+        // Headless and screenshot runs step with the fixed delta, so the same seed gives
+        // the same run (and picture); a window with the real delta.
+        if (!window || screenshot)
+            engine.Step();
+        else
+            engine.Step(clock.Tick());
+        ++frames;
+        // Escape, read after the frame that saw it go down (only a window has keys).
+        if (window && !screenshot) EscapeKey::Handle();
+        if (screenshot && frames == *limit) WriteScreenshot();
+        if (window) window->Present();
+    }
+}
+
+void GameRun::WriteScreenshot() {
+    FrameCapture::Image image = FrameCapture::Read(Screen::width(), Screen::height());
+    if (FrameCapture::WritePng(opt.screenshot, image))
+        std::printf("pillowbrawl: wrote %s (%d x %d)\n", opt.screenshot.c_str(), image.width, image.height);
+    else
+        exitCode = 1;
+}
+
+int GameRun::Finish() {
+    const std::string finalScene = SceneManager::ActiveSceneName();
+    engine.Quit();
+    if (pilot) {
+        if (!PrintAutoplaySummary()) exitCode = 1;
+    } else {
+        PrintRunSummary(finalScene);
+    }
+    return exitCode;
+}
+
+bool GameRun::PrintAutoplaySummary() const {
+    std::printf("%s\n", pilot->Summary().c_str());
+    std::printf("pillowbrawl: %d frames, %.2f s of game time, seed %u, data folder %s\n", frames,
+                static_cast<double>(Time::time()), seed, DataFolder::Path().string().c_str());
+    bool clean = true;
+    if (pilot->Stuck()) {
+        std::printf("pillowbrawl: a fight got stuck\n");
+        clean = false;
+    } else if (static_cast<int>(pilot->Fights().size()) < opt.levels) {
+        std::printf("pillowbrawl: stopped after %zu of %d fights\n", pilot->Fights().size(), opt.levels);
+        clean = false;
+    }
+    if (pilot->ReportFailed()) clean = false;
+    return clean;
+}
+
+void GameRun::PrintRunSummary(const std::string& finalScene) const {
+    if (window)
+        std::printf("pillowbrawl: ran %d frames in a window (%s, %s; %.2f s of game time, seed %u), started in scene '%s', ended in '%s'\n",
+                    frames, window->videoDriver().c_str(), window->glRenderer().c_str(),
+                    static_cast<double>(Time::time()), seed, opt.scene.c_str(), finalScene.c_str());
+    else
+        std::printf("pillowbrawl: ran %d frames headless (%.2f s of game time, seed %u), started in scene '%s', ended in '%s'\n",
+                    frames, static_cast<double>(Time::time()), seed, opt.scene.c_str(), finalScene.c_str());
+    std::printf("pillowbrawl: data folder %s\n", DataFolder::Path().string().c_str());
+}
+
+}  // namespace pb
