@@ -349,158 +349,36 @@ struct PhysicsWorld::Impl {
 
     // A cleared record; one of a body keeps its btRigidBody, others their btCollisionObject,
     // to be built again in place (see ReuseBody, ReuseObject).
-    Actor& NewActor(ActorKind kind) {
-        auto& spare = kind == ActorKind::Body ? spareBodies : spareSingles;
-        std::unique_ptr<Actor> a;
-        if (!spare.empty()) {
-            a = std::move(spare.back());
-            spare.pop_back();
-        } else {
-            a = std::make_unique<Actor>();
-        }
-        // Room for a few parts, kept with the record when it is reused (joining parts then
-        // cost nothing).
-        if (a->parts.capacity() < 4) a->parts.reserve(4);
-        a->kind = kind;
-        a->slot = actors.size();
-        actors.push_back(std::move(a));
-        return *actors.back();
-    }
+    Actor& NewActor(ActorKind kind);
 
-    void DeleteActor(Actor& a) {
-        RemoveFromWorld(a);
-        if (a.queued) dirty.erase(std::remove(dirty.begin(), dirty.end(), &a), dirty.end());
-        if (a.kind == ActorKind::Body) bodies.erase(std::remove(bodies.begin(), bodies.end(), &a), bodies.end());
-        size_t slot = a.slot;
-        if (slot + 1 != actors.size()) {
-            std::swap(actors[slot], actors.back());
-            actors[slot]->slot = slot;
-        }
-        std::unique_ptr<Actor> gone = std::move(actors.back());
-        actors.pop_back();
-        auto& spare = gone->kind == ActorKind::Body ? spareBodies : spareSingles;
-        if (!gone->object || spare.size() >= spareLimit) return;
-        // Cleared for its next use; the Bullet object (out of the world now) and the parts
-        // list's room stay.
-        std::unique_ptr<btCollisionObject> object = std::move(gone->object);
-        std::vector<ColliderProxy*> parts = std::move(gone->parts);
-        parts.clear();
-        const ActorKind kind = gone->kind;
-        *gone = Actor{};
-        gone->kind = kind;
-        gone->object = std::move(object);
-        gone->parts = std::move(parts);
-        spare.push_back(std::move(gone));
-    }
+    void DeleteActor(Actor& a);
 
     // The actor's btRigidBody built afresh from `info`: in the memory of the one a spare
     // record kept, or new.
-    static btRigidBody* ReuseBody(Actor& a, const btRigidBody::btRigidBodyConstructionInfo& info) {
-        if (a.object) {
-            auto* body = static_cast<btRigidBody*>(a.object.release());
-            body->~btRigidBody();
-            a.object.reset(new (body) btRigidBody(info));
-        } else {
-            a.object = std::make_unique<btRigidBody>(info);
-        }
-        return a.body();
-    }
+    static btRigidBody* ReuseBody(Actor& a, const btRigidBody::btRigidBodyConstructionInfo& info);
 
-    static btCollisionObject* ReuseObject(Actor& a) {
-        if (a.object) {
-            btCollisionObject* obj = a.object.release();
-            obj->~btCollisionObject();
-            a.object.reset(new (obj) btCollisionObject());
-        } else {
-            a.object = std::make_unique<btCollisionObject>();
-        }
-        return a.object.get();
-    }
+    static btCollisionObject* ReuseObject(Actor& a);
 
     // Records and lists sized so that every collider and body that exists now (pooled and
     // switched-off objects included) can join the world, and the contact lists can double,
     // without a heap request; Bullet's own blocks come from BulletHeap's chunk, given room
     // here. Runs at a scene load and at the end of frames that create objects.
-    void ReserveAhead(size_t colliders, size_t rigidbodies) {
-        const size_t headroom = 16 + colliders / 8;
-        const size_t joining = (colliders > proxies.size() ? colliders - proxies.size() : 0) + headroom;
-        const size_t joiningBodies = (rigidbodies > bodies.size() ? rigidbodies - bodies.size() : 0) + headroom;
-        spareLimit = std::max(kSpareLimit, colliders + headroom);
-        auto room = [](auto& v, size_t want) {
-            if (v.capacity() < want) v.reserve(want + want / 2);
-        };
-        // A collider joins as a part of a body or as an object of its own: records for both.
-        room(spareProxies, spareLimit);
-        room(spareSingles, spareLimit);
-        room(spareBodies, std::max(kSpareLimit, rigidbodies + headroom));
-        while (spareProxies.size() < joining) spareProxies.push_back(std::make_unique<ColliderProxy>());
-        while (spareSingles.size() < joining) spareSingles.push_back(SpareRecord());
-        while (spareBodies.size() < joiningBodies) spareBodies.push_back(SpareRecord());
-        const size_t all = colliders + headroom;
-        room(proxies, all);
-        room(graveyard, all);
-        room(actors, all + rigidbodies);
-        room(bodies, rigidbodies + headroom);
-        room(bodyTransforms, rigidbodies + headroom);
-        room(pending, all);
-        room(dirty, all + rigidbodies);
-        room(movedScratch, all);
-        room(detachScratch, all);
-        room(resizedScratch, all + rigidbodies);
-        room(spareShapes, spareLimit);
-        const size_t contacts = 2 * std::max({pairs.size(), current.size(), events.size()}) + all;
-        room(pairs, contacts);
-        room(current, contacts);
-        room(events, 2 * contacts);
-        room(enterScratch, contacts);
-        BulletHeap::Reserve(kBulletRoom);
-    }
+    void ReserveAhead(size_t colliders, size_t rigidbodies);
     static constexpr size_t kBulletRoom = size_t{1} << 20;
 
     // A record for the spare lists, made ahead of need (NewActor fills it in; its Bullet
     // object is made on first use, from BulletHeap's chunk).
-    static std::unique_ptr<Actor> SpareRecord() {
-        auto a = std::make_unique<Actor>();
-        a->parts.reserve(4);
-        return a;
-    }
+    static std::unique_ptr<Actor> SpareRecord();
 
     // A proxy record for a collider joining the world.
-    std::unique_ptr<ColliderProxy> NewProxy() {
-        if (spareProxies.empty()) return std::make_unique<ColliderProxy>();
-        std::unique_ptr<ColliderProxy> p = std::move(spareProxies.back());
-        spareProxies.pop_back();
-        return p;
-    }
+    std::unique_ptr<ColliderProxy> NewProxy();
 
     // Retired records go once nothing in the world points at them: their shapes (meshes
     // aside) and the records themselves are kept for reuse.
-    void ClearGraveyard() {
-        for (auto& p : graveyard) {
-            if (p->shape && !p->mesh && spareShapes.size() < spareLimit)
-                spareShapes.push_back({p->built.kind, {p->spareKey[0], p->spareKey[1], p->spareKey[2], p->spareKey[3]},
-                                       std::move(p->shape)});
-            if (spareProxies.size() < spareLimit) {
-                *p = ColliderProxy{};
-                spareProxies.push_back(std::move(p));
-            }
-        }
-        graveyard.clear();
-    }
+    void ClearGraveyard();
 
     // A kept shape built from exactly these values, or nullptr.
-    std::unique_ptr<btCollisionShape> TakeSpareShape(Collider::Shape::Kind kind, const float (&key)[4]) {
-        for (size_t i = spareShapes.size(); i-- > 0;) {
-            SpareShape& s = spareShapes[i];
-            if (s.kind != kind || s.key[0] != key[0] || s.key[1] != key[1] || s.key[2] != key[2] || s.key[3] != key[3])
-                continue;
-            std::unique_ptr<btCollisionShape> shape = std::move(s.shape);
-            if (i + 1 != spareShapes.size()) spareShapes[i] = std::move(spareShapes.back());
-            spareShapes.pop_back();
-            return shape;
-        }
-        return nullptr;
-    }
+    std::unique_ptr<btCollisionShape> TakeSpareShape(Collider::Shape::Kind kind, const float (&key)[4]);
 
     void MarkDirty(Actor& a) {
         if (a.queued) return;
@@ -508,44 +386,13 @@ struct PhysicsWorld::Impl {
         dirty.push_back(&a);
     }
 
-    void ComputeFilter(Actor& a) {
-        int group = 0, mask = 0;
-        for (ColliderProxy* p : a.parts) {
-            group |= Bit(p->layer);
-            mask |= static_cast<int>(layerMasks[p->layer & 31]);
-        }
-        if (a.parts.empty()) {
-            if (a.rigidbody) group = Bit(a.rigidbody->gameObject().layer);
-            mask = 0;
-        }
-        a.group = group;
-        a.mask = mask;
-    }
+    void ComputeFilter(Actor& a);
 
-    void AddToWorld(Actor& a) {
-        if (a.inWorld) return;
-        ComputeFilter(a);
-        if (a.kind == ActorKind::Body)
-            world.addRigidBody(a.body(), a.group, a.mask);
-        else
-            world.addCollisionObject(a.object.get(), a.group, a.mask);
-        a.inWorld = true;
-        a.filterDirty = false;
-    }
+    void AddToWorld(Actor& a);
 
-    void RemoveFromWorld(Actor& a) {
-        if (!a.inWorld) return;
-        if (a.kind == ActorKind::Body)
-            world.removeRigidBody(a.body());
-        else
-            world.removeCollisionObject(a.object.get());
-        a.inWorld = false;
-    }
+    void RemoveFromWorld(Actor& a);
 
-    void Reinsert(Actor& a) {
-        RemoveFromWorld(a);
-        AddToWorld(a);
-    }
+    void Reinsert(Actor& a);
 
     // ------------------------------------------------------------------ shapes
 
