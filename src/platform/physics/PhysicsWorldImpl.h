@@ -449,80 +449,13 @@ struct PhysicsWorld::Impl {
         pending.push_back(&p);
     }
 
-    void FlushPending() {
-        // Attaching runs no hooks and queues nothing, so the list stays as it is meanwhile.
-        for (size_t i = 0; i < pending.size(); ++i) {
-            ColliderProxy* p = pending[i];
-            if (!p->alive || !p->pending) continue;
-            p->pending = false;
-            Attach(*p);
-        }
-        pending.clear();
-    }
+    void FlushPending();
 
-    void Attach(ColliderProxy& p) {
-        Collider& c = *p.collider;
-        p.layer = c.gameObject().layer;
-        if (!BuildShape(p)) return;  // an empty mesh: nothing to add
-        p.trigger = !p.character && c.isTrigger;
-        Rigidbody* rb = p.character ? nullptr : FindBody(c, bodyTransforms);
-        bool mesh = p.built.kind == Collider::Shape::Kind::Mesh;
-        if (rb && !p.trigger && !mesh) {
-            Actor& body = *rb->actor_;
-            p.actor = &body;
-            p.childIndex = static_cast<int>(body.parts.size());
-            p.local = LocalPose(body, p);
-            p.childVersion = c.transform().worldVersion();
-            body.parts.push_back(&p);
-            body.shapeDirty = true;
-            MarkDirty(body);
-            return;
-        }
-        ActorKind kind = p.character ? ActorKind::Character : p.trigger ? ActorKind::Trigger : ActorKind::Static;
-        Actor& a = NewActor(kind);
-        a.parts.push_back(&p);
-        a.follow = &c.transform();
-        a.rigidbody = kind == ActorKind::Trigger ? rb : nullptr;
-        if (rb)
-            a.owner = rb;
-        else if (CharacterController* cc = FindCharacter(c))
-            a.owner = cc;
-        else
-            a.owner = &c.gameObject();
-        p.actor = &a;
-        p.childIndex = -1;
-        btCollisionObject* obj = ReuseObject(a);
-        obj->setCollisionShape(p.shape.get());
-        obj->setUserPointer(&a);
-        int flags = obj->getCollisionFlags();
-        if (kind == ActorKind::Trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
-        bool moving = kind == ActorKind::Character || (kind == ActorKind::Trigger && rb);
-        flags |= moving ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
-        obj->setCollisionFlags(flags);
-        obj->forceActivationState(moving ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
-        obj->setWorldTransform(SinglePose(p));
-        a.version = c.transform().worldVersion();
-        AddToWorld(a);
-        world.updateSingleAabb(a.object.get());
-    }
+    void Attach(ColliderProxy& p);
 
     // Takes the proxy out of its actor (its contact pairs stay); it is re-attached at the
     // next sync when it is still registered.
-    void Detach(ColliderProxy& p) {
-        Actor* a = p.actor;
-        if (!a) return;
-        p.actor = nullptr;
-        p.childIndex = -1;
-        if (a->kind == ActorKind::Body) {
-            auto& parts = a->parts;
-            parts.erase(std::remove(parts.begin(), parts.end(), &p), parts.end());
-            for (size_t i = 0; i < parts.size(); ++i) parts[i]->childIndex = static_cast<int>(i);
-            a->shapeDirty = true;
-            MarkDirty(*a);
-        } else {
-            DeleteActor(*a);
-        }
-    }
+    void Detach(ColliderProxy& p);
 
     // ------------------------------------------------------------------ bodies
 
