@@ -459,130 +459,23 @@ struct PhysicsWorld::Impl {
 
     // ------------------------------------------------------------------ bodies
 
-    void RebuildBody(Actor& a) {
-        btRigidBody* body = a.body();
-        RemoveFromWorld(a);
-        std::unique_ptr<btCompoundShape> old = std::move(a.compound);
-        btCollisionShape* shape = &emptyShape;
-        a.direct = false;
-        if (a.parts.size() == 1 && IsIdentity(a.parts[0]->local)) {
-            shape = a.parts[0]->shape.get();
-            a.direct = true;
-        } else if (!a.parts.empty()) {
-            a.compound = std::make_unique<btCompoundShape>(true, static_cast<int>(a.parts.size()));
-            for (size_t i = 0; i < a.parts.size(); ++i) {
-                a.parts[i]->childIndex = static_cast<int>(i);
-                a.compound->addChildShape(a.parts[i]->local, a.parts[i]->shape.get());
-            }
-            shape = a.compound.get();
-        }
-        body->setCollisionShape(shape);
-        ApplyMass(a);
-        a.shapeDirty = false;
-        AddToWorld(a);
-        world.updateSingleAabb(body);
-    }
+    void RebuildBody(Actor& a);
 
-    void ApplyMass(Actor& a) {
-        btRigidBody* body = a.body();
-        if (a.kinematic) {
-            body->setMassProps(0, btVector3(0, 0, 0));
-            body->setCollisionFlags((body->getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT) |
-                                    btCollisionObject::CF_KINEMATIC_OBJECT);
-        } else {
-            float m = std::max(a.mass, 1e-4f);
-            btVector3 inertia(0, 0, 0);
-            if (a.parts.empty()) {
-                float i = 0.4f * m * 0.25f;  // a solid ball of radius 0.5
-                inertia.setValue(i, i, i);
-            } else {
-                body->getCollisionShape()->calculateLocalInertia(m, inertia);
-            }
-            body->setMassProps(m, inertia);
-            body->setCollisionFlags(body->getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT);
-        }
-        body->updateInertiaTensor();
-        body->setGravity(a.gravity && !a.kinematic ? ToBt(gravity) : btVector3(0, 0, 0));
-        ApplyContinuous(a);
-    }
+    void ApplyMass(Actor& a);
 
     // Radius of a ball round the body's origin that lies inside its solid shapes (0 when
     // none does): the largest over the parts of the part's own inner radius less the
     // distance of the part's centre from the origin.
-    static float InnerRadius(const Actor& a) {
-        float best = 0, smallest = Mathf::Infinity;
-        for (const ColliderProxy* p : a.parts) {
-            const btCollisionShape* shape = p->shape.get();
-            if (!shape) continue;
-            float r = 0;
-            switch (shape->getShapeType()) {
-            case BOX_SHAPE_PROXYTYPE: {
-                const btVector3 h = static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin();
-                r = std::min({h.x(), h.y(), h.z()});
-                break;
-            }
-            case SPHERE_SHAPE_PROXYTYPE: r = static_cast<const btSphereShape*>(shape)->getRadius(); break;
-            case CAPSULE_SHAPE_PROXYTYPE: r = static_cast<const btCapsuleShape*>(shape)->getRadius(); break;
-            default: continue;
-            }
-            smallest = std::min(smallest, r);
-            best = std::max(best, r - p->local.getOrigin().length());
-        }
-        // Parts that all stand off the origin: the smallest part still bounds the sweep.
-        if (best <= kMinDimension && std::isfinite(smallest)) best = smallest;
-        return best;
-    }
+    static float InnerRadius(const Actor& a);
 
     // Bullet's continuous collision: a step that would move the body farther than its inner
     // radius is first swept with a ball a little smaller than that radius (so that resting
     // contacts, which sink in by a few millimetres, do not stop it), and the body advances
     // only as far as the sweep is free; the contact at that point is solved in the next step.
-    void ApplyContinuous(Actor& a) {
-        btRigidBody* body = a.body();
-        const float r = a.continuous && !a.kinematic ? InnerRadius(a) : 0.0f;
-        body->setCcdMotionThreshold(r);
-        body->setCcdSweptSphereRadius(r * 0.8f);
-    }
+    void ApplyContinuous(Actor& a);
 
     // Picks up changed designer-set fields of the body.
-    void ApplySettings(Actor& a) {
-        Rigidbody& rb = *a.rigidbody;
-        btRigidBody* body = a.body();
-        if (rb.isKinematic != a.kinematic) {
-            a.kinematic = rb.isKinematic;
-            RemoveFromWorld(a);
-            btTransform pose = PoseOf(*a.follow);
-            a.version = a.follow->worldVersion();
-            a.motion.pose = pose;
-            body->setCenterOfMassTransform(pose);
-            body->setInterpolationWorldTransform(pose);
-            body->setLinearVelocity(btVector3(0, 0, 0));
-            body->setAngularVelocity(btVector3(0, 0, 0));
-            body->clearForces();
-            a.mass = rb.mass;
-            a.gravity = rb.useGravity;
-            ApplyMass(a);
-            body->forceActivationState(a.kinematic ? DISABLE_DEACTIVATION : ACTIVE_TAG);
-            body->activate(true);
-            AddToWorld(a);
-            world.updateSingleAabb(body);
-            return;
-        }
-        if (rb.useGravity != a.gravity) {
-            a.gravity = rb.useGravity;
-            body->setGravity(a.gravity && !a.kinematic ? ToBt(gravity) : btVector3(0, 0, 0));
-            body->activate(true);
-        }
-        if (rb.mass != a.mass) {
-            a.mass = rb.mass;
-            if (!a.kinematic) ApplyMass(a);
-        }
-        const bool continuous = rb.collisionDetectionMode == CollisionDetectionMode::Continuous;
-        if (continuous != a.continuous) {
-            a.continuous = continuous;
-            ApplyContinuous(a);
-        }
-    }
+    void ApplySettings(Actor& a);
 
     // ------------------------------------------------------------------ sync
 
