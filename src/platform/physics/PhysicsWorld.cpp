@@ -37,23 +37,6 @@ PhysicsWorld& PhysicsWorld::Get() {
     return static_cast<PhysicsWorld&>(e.AddModule(std::make_unique<PhysicsWorld>()));
 }
 
-void PhysicsWorld::FixedUpdate(float scaledDelta) {
-    if (scaledDelta <= 0) return;
-    float dt = Time::fixedDeltaTime();
-    if (dt <= 0) return;
-    Impl& m = *impl_;
-    m.accumulator += scaledDelta;
-    int steps = 0;
-    while (m.accumulator + 1e-7 >= dt && steps < m.maxSteps) {
-        Simulate(dt);
-        m.accumulator -= dt;
-        ++steps;
-    }
-    if (m.accumulator >= dt) m.accumulator = std::fmod(m.accumulator, static_cast<double>(dt));
-    if (m.accumulator < 0) m.accumulator = 0;
-}
-
-void PhysicsWorld::Simulate(float dt) { impl_->Step(dt); }
 void PhysicsWorld::ReserveAhead() { impl_->ReserveAhead(Collider::Existing(), Rigidbody::Existing()); }
 void PhysicsWorld::SyncTransforms() { impl_->Sync(false); }
 int PhysicsWorld::stepCount() const { return impl_->steps; }

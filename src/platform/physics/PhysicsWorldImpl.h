@@ -536,47 +536,7 @@ struct PhysicsWorld::Impl {
 
     // ------------------------------------------------------------------ step
 
-    void Step(float dt) {
-        Sync(true);
-        for (Actor* a : bodies) {
-            btRigidBody* body = a->body();
-            if (a->kinematic) {
-                a->preVelocity = ToPb(body->getLinearVelocity());
-                continue;
-            }
-            if (!body->isActive()) {
-                a->preVelocity = {};
-                continue;
-            }
-            Rigidbody& rb = *a->rigidbody;
-            float lin = std::max(0.0f, 1.0f - rb.drag * dt);
-            float ang = std::max(0.0f, 1.0f - rb.angularDrag * dt);
-            if (lin != 1.0f) body->setLinearVelocity(body->getLinearVelocity() * lin);
-            if (ang != 1.0f) body->setAngularVelocity(body->getAngularVelocity() * ang);
-            a->preVelocity = ToPb(body->getLinearVelocity());
-        }
-        world.stepSimulation(dt, 0, dt);
-        for (Actor* a : bodies) {
-            btRigidBody* body = a->body();
-            if (a->kinematic || !body->isActive()) continue;
-            const btTransform& t = body->getWorldTransform();
-            Transform& tr = *a->follow;
-            tr.SetPositionAndRotation(ToPb(t.getOrigin()), ToPb(t.getRotation()));
-            (void)tr.position();  // settles the cached world pose so later changes count again
-            a->version = tr.worldVersion();
-        }
-        ++steps;
-        CollectPairs();
-        DiffPairs();
-        Dispatch();
-        if (!dispatching) {
-            // Hooks may have taken parts out of bodies: rebuild those before the retired
-            // shapes they still point at go.
-            FlushPending();
-            ProcessDirty();
-            ClearGraveyard();
-        }
-    }
+    void Step(float dt);
 };
 
 }  // namespace pb
