@@ -307,41 +307,8 @@ struct PhysicsWorld::Impl {
     std::vector<Event> events;
     std::vector<Event> enterScratch;
 
-    Impl() {
-        world.getPairCache()->setOverlapFilterCallback(&filter);
-        NarrowPhase::Configure(dispatcher);  // pairs that cannot touch skip their routine; sphere-box routine
-        world.setForceUpdateAllAabbs(false);
-        world.getSolverInfo().m_numIterations = 6;  // enough for piles of light pillows
-        const ProjectSettings& p = Assets::Project();
-        for (auto& m : layerMasks) m = ~0u;
-        for (const auto& pairNames : p.ignoredLayerPairs) {
-            if (pairNames.size() != 2) continue;
-            int a = Assets::LayerIndex(pairNames[0]);
-            int b = Assets::LayerIndex(pairNames[1]);
-            if (a < 0 || b < 0 || a > 31 || b > 31) continue;
-            layerMasks[a] &= ~(1u << b);
-            layerMasks[b] &= ~(1u << a);
-        }
-        gravity = p.gravity;
-        world.setGravity(ToBt(gravity));
-        maxSteps = std::max(1, p.maxStepsPerFrame);
-        if (p.fixedTimestep > 0) Time::SetFixedDeltaTime(p.fixedTimestep);
-        gLayerMasks = layerMasks;
-        gCompoundChildShapePairCallback = &ChildShapesMayCollide;
-        gCompoundCompoundChildShapePairCallback = &ChildShapesMayCollide;
-    }
-
-    ~Impl() {
-        for (auto& a : actors) RemoveFromWorld(*a);
-        actors.clear();
-        spareBodies.clear();
-        spareSingles.clear();
-        if (gLayerMasks == layerMasks) {
-            gLayerMasks = nullptr;
-            gCompoundChildShapePairCallback = nullptr;
-            gCompoundCompoundChildShapePairCallback = nullptr;
-        }
-    }
+    Impl();
+    ~Impl();
 
     static int Bit(int layer) { return Physics::LayerBit(layer); }
 
