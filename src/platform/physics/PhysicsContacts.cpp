@@ -4,7 +4,7 @@
 
 namespace pb {
 
-void PhysicsWorld::Impl::AddPair(ColliderProxy* p0, ColliderProxy* p1, bool trigger, const btManifoldPoint& pt) {
+inline void PhysicsWorld::Impl::AddPair(ColliderProxy* p0, ColliderProxy* p1, bool trigger, const btManifoldPoint& pt) {
     Pair pr;
     Vector3 n = ToPb(pt.m_normalWorldOnB);  // points from body 1 towards body 0
     if (p0->serial < p1->serial) {
@@ -74,21 +74,21 @@ void PhysicsWorld::Impl::DiffPairs() {
     pairs.swap(current);
 }
 
-PhysicsWorld::Impl::Pair* PhysicsWorld::Impl::FindPair(const Pair& p) {
+inline PhysicsWorld::Impl::Pair* PhysicsWorld::Impl::FindPair(const Pair& p) {
     auto it = std::lower_bound(pairs.begin(), pairs.end(), p);
     return (it != pairs.end() && it->SameAs(p)) ? &*it : nullptr;
 }
 
-Rigidbody* PhysicsWorld::Impl::BodyOf(const ColliderProxy& p) { return p.actor ? p.actor->rigidbody : nullptr; }
+inline Rigidbody* PhysicsWorld::Impl::BodyOf(const ColliderProxy& p) { return p.actor ? p.actor->rigidbody : nullptr; }
 
-template <class F> void PhysicsWorld::Impl::Notify(const ColliderProxy& self, F&& call) {
+template <class F> inline void PhysicsWorld::Impl::Notify(const ColliderProxy& self, F&& call) {
     GameObject& go = self.collider->gameObject();
     Rigidbody* rb = BodyOf(self);
     NotifyObject(go, self, call);
     if (rb && &rb->gameObject() != &go && self.alive) NotifyObject(rb->gameObject(), self, call);
 }
 
-void PhysicsWorld::Impl::SendTrigger(bool enter, const ColliderProxy& self, const ColliderProxy& other) {
+inline void PhysicsWorld::Impl::SendTrigger(bool enter, const ColliderProxy& self, const ColliderProxy& other) {
     Collider& otherCollider = *other.collider;
     Notify(self, [&](Component& c) {
         if (enter)
@@ -98,9 +98,12 @@ void PhysicsWorld::Impl::SendTrigger(bool enter, const ColliderProxy& self, cons
     });
 }
 
-Vector3 PhysicsWorld::Impl::PreVelocity(const ColliderProxy& p) const { return p.actor ? p.actor->preVelocity : Vector3{}; }
+inline Vector3 PhysicsWorld::Impl::PreVelocity(const ColliderProxy& p) const {
+    return p.actor ? p.actor->preVelocity : Vector3{};
+}
 
-void PhysicsWorld::Impl::SendCollision(const ColliderProxy& self, const ColliderProxy& other, Vector3 point, Vector3 normalTowardsSelf) {
+inline void PhysicsWorld::Impl::SendCollision(const ColliderProxy& self, const ColliderProxy& other, Vector3 point,
+                                              Vector3 normalTowardsSelf) {
     Collision col;
     col.collider = other.collider;
     col.gameObject = &other.collider->gameObject();

@@ -472,24 +472,27 @@ struct PhysicsWorld::Impl {
 
     // ------------------------------------------------------------------ contacts
 
-    void AddPair(ColliderProxy* p0, ColliderProxy* p1, bool trigger, const btManifoldPoint& pt);
+    // The helpers marked inline are defined in PhysicsContacts.cpp and called only there,
+    // where they inline into the loop over the contact points and into the dispatch.
+    inline void AddPair(ColliderProxy* p0, ColliderProxy* p1, bool trigger, const btManifoldPoint& pt);
 
     void CollectPairs();
 
     void DiffPairs();
 
-    Pair* FindPair(const Pair& p);
+    inline Pair* FindPair(const Pair& p);
 
-    static Rigidbody* BodyOf(const ColliderProxy& p);
+    static inline Rigidbody* BodyOf(const ColliderProxy& p);
 
     // Sends a contact hook to the components of `self`'s object and of its body's object.
-    template <class F> void Notify(const ColliderProxy& self, F&& call);
+    template <class F> inline void Notify(const ColliderProxy& self, F&& call);
 
-    void SendTrigger(bool enter, const ColliderProxy& self, const ColliderProxy& other);
+    inline void SendTrigger(bool enter, const ColliderProxy& self, const ColliderProxy& other);
 
-    Vector3 PreVelocity(const ColliderProxy& p) const;
+    inline Vector3 PreVelocity(const ColliderProxy& p) const;
 
-    void SendCollision(const ColliderProxy& self, const ColliderProxy& other, Vector3 point, Vector3 normalTowardsSelf);
+    inline void SendCollision(const ColliderProxy& self, const ColliderProxy& other, Vector3 point,
+                              Vector3 normalTowardsSelf);
 
     // Sends the queued events in order. Hooks may queue more (a collider leaving the world
     // while contacts are sent): those follow, so every component hears an enter before the
