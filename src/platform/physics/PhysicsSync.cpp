@@ -89,7 +89,7 @@ void PhysicsWorld::Impl::SyncBody(Actor& a, bool step, std::vector<ColliderProxy
     }
 }
 
-void PhysicsWorld::Impl::RefreshAabb(Actor& a, bool step) {
+inline void PhysicsWorld::Impl::RefreshAabb(Actor& a, bool step) {
     if (!a.inWorld) return;
     if (step && a.object->isActive()) return;
     world.updateSingleAabb(a.object.get());
@@ -135,7 +135,7 @@ void PhysicsWorld::Impl::SyncSingle(Actor& a, bool step, std::vector<ColliderPro
     }
 }
 
-void PhysicsWorld::Impl::ForgetResizedContacts() {
+inline void PhysicsWorld::Impl::ForgetResizedContacts() {
     if (resizedScratch.empty()) return;
     const int n = dispatcher.getNumManifolds();
     for (int i = 0; i < n; ++i) {

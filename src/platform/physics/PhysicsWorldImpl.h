@@ -377,8 +377,9 @@ struct PhysicsWorld::Impl {
 
     // Whether the collider's shape or scale differs from what its Bullet shape was built
     // from. This and the two poses below run for colliders in every sync, so they are
-    // defined here, where the sync can inline them.
-    bool ShapeChanged(const ColliderProxy& p) const {
+    // defined here, where the sync can inline them; this one always is (with the shape
+    // comparison inside it, a call per collider per step otherwise).
+    [[gnu::always_inline]] bool ShapeChanged(const ColliderProxy& p) const {
         const Collider& c = *p.collider;
         Collider::Shape s = c.shape();
         if (!SameShape(s, p.built)) return true;
@@ -446,13 +447,14 @@ struct PhysicsWorld::Impl {
 
     // ------------------------------------------------------------------ sync
 
+    // The helpers marked inline are defined in PhysicsSync.cpp and called only there.
     void SyncBody(Actor& a, bool step, std::vector<ColliderProxy*>& detach);
 
     // Brings the broadphase bounds of a moved object up to date. Before a step an active
     // object needs none: the step itself refreshes the bounds of every active object before
     // it looks for pairs. Queries between steps, and objects that sleep or never move
     // (static geometry), need it at once.
-    void RefreshAabb(Actor& a, bool step);
+    inline void RefreshAabb(Actor& a, bool step);
 
     void SyncSingle(Actor& a, bool step, std::vector<ColliderProxy*>& detach);
 
@@ -463,7 +465,7 @@ struct PhysicsWorld::Impl {
     // keeps a point while it stays within its breaking distance, so a shrinking body would
     // go on standing on its old corners): they are dropped, and the next step finds the
     // contacts of the new size. The pairs and their algorithms stay.
-    void ForgetResizedContacts();
+    inline void ForgetResizedContacts();
 
     void Sync(bool step);
 
