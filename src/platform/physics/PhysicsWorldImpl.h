@@ -1,6 +1,7 @@
 #pragma once
 // Private to src/platform/physics (it includes Bullet): the physics world's records of
-// colliders and collision objects, the helpers they share, and PhysicsWorld::Impl.
+// colliders and collision objects, the helpers they share, and PhysicsWorld::Impl, whose
+// member functions the Physics*.cpp files of this folder define, one file per section.
 #include "platform/physics/PhysicsWorld.h"
 
 #include "platform/assets/Assets.h"
@@ -113,7 +114,8 @@ struct Actor {
     }
 };
 
-inline constexpr float kTriggerSlack = NarrowPhase::kTriggerSlack;  // a trigger contact counts once the shapes are this close
+// A trigger contact counts once the shapes are this close.
+inline constexpr float kTriggerSlack = NarrowPhase::kTriggerSlack;
 inline constexpr float kMinDimension = 1e-4f;
 
 inline btVector3 ToBt(Vector3 v) { return {v.x, v.y, v.z}; }
@@ -242,6 +244,7 @@ using detail::SameShape;
 using detail::ToBt;
 using detail::ToPb;
 
+// The world's state. Its member functions are defined in the files named in the sections below.
 struct PhysicsWorld::Impl {
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};
@@ -312,18 +315,16 @@ struct PhysicsWorld::Impl {
 
     static int Bit(int layer) { return Physics::LayerBit(layer); }
 
-    // ------------------------------------------------------------------ actors
+    // ------------------------------------------------------------------ actors (PhysicsActors.cpp)
 
     // A cleared record; one of a body keeps its btRigidBody, others their btCollisionObject,
     // to be built again in place (see ReuseBody, ReuseObject).
     Actor& NewActor(ActorKind kind);
-
     void DeleteActor(Actor& a);
 
     // The actor's btRigidBody built afresh from `info`: in the memory of the one a spare
     // record kept, or new.
     static btRigidBody* ReuseBody(Actor& a, const btRigidBody::btRigidBodyConstructionInfo& info);
-
     static btCollisionObject* ReuseObject(Actor& a);
 
     // Records and lists sized so that every collider and body that exists now (pooled and
@@ -354,14 +355,11 @@ struct PhysicsWorld::Impl {
     }
 
     void ComputeFilter(Actor& a);
-
     void AddToWorld(Actor& a);
-
     void RemoveFromWorld(Actor& a);
-
     void Reinsert(Actor& a);
 
-    // ------------------------------------------------------------------ shapes
+    // ------------------------------------------------------------------ shapes (PhysicsShapes.cpp)
 
     // (Re)builds the proxy's shape from the collider's current values; false when the
     // collider has nothing to collide with (an empty mesh).
@@ -409,7 +407,7 @@ struct PhysicsWorld::Impl {
         return btTransform(ToBt(lr), ToBt(lp));
     }
 
-    // ------------------------------------------------------------------ attach / detach
+    // --------------------------------------------------- attach / detach (PhysicsRegistration.cpp)
 
     void QueuePending(ColliderProxy& p) {
         if (p.pending) return;
@@ -418,17 +416,15 @@ struct PhysicsWorld::Impl {
     }
 
     void FlushPending();
-
     void Attach(ColliderProxy& p);
 
     // Takes the proxy out of its actor (its contact pairs stay); it is re-attached at the
     // next sync when it is still registered.
     void Detach(ColliderProxy& p);
 
-    // ------------------------------------------------------------------ bodies
+    // ------------------------------------------------------------------ bodies (PhysicsBodies.cpp)
 
     void RebuildBody(Actor& a);
-
     void ApplyMass(Actor& a);
 
     // Radius of a ball round the body's origin that lies inside its solid shapes (0 when
@@ -445,9 +441,10 @@ struct PhysicsWorld::Impl {
     // Picks up changed designer-set fields of the body.
     void ApplySettings(Actor& a);
 
-    // ------------------------------------------------------------------ sync
+    // ---------------------------------------------------------------------- sync (PhysicsSync.cpp)
 
     // The helpers marked inline are defined in PhysicsSync.cpp and called only there.
+
     void SyncBody(Actor& a, bool step, std::vector<ColliderProxy*>& detach);
 
     // Brings the broadphase bounds of a moved object up to date. Before a step an active
@@ -455,7 +452,6 @@ struct PhysicsWorld::Impl {
     // it looks for pairs. Queries between steps, and objects that sleep or never move
     // (static geometry), need it at once.
     inline void RefreshAabb(Actor& a, bool step);
-
     void SyncSingle(Actor& a, bool step, std::vector<ColliderProxy*>& detach);
 
     std::vector<ColliderProxy*> detachScratch;
@@ -466,31 +462,25 @@ struct PhysicsWorld::Impl {
     // go on standing on its old corners): they are dropped, and the next step finds the
     // contacts of the new size. The pairs and their algorithms stay.
     inline void ForgetResizedContacts();
-
     void Sync(bool step);
 
     // Rebuilds the bodies whose parts changed and refreshes changed layer filters.
     void ProcessDirty();
 
-    // ------------------------------------------------------------------ contacts
+    // -------------------------------------------------------------- contacts (PhysicsContacts.cpp)
 
     // The helpers marked inline are defined in PhysicsContacts.cpp and called only there,
     // where they inline into the loop over the contact points and into the dispatch.
+
     inline void AddPair(ColliderProxy* p0, ColliderProxy* p1, bool trigger, const btManifoldPoint& pt);
-
     void CollectPairs();
-
     void DiffPairs();
-
     inline Pair* FindPair(const Pair& p);
-
     static inline Rigidbody* BodyOf(const ColliderProxy& p);
 
     // Sends a contact hook to the components of `self`'s object and of its body's object.
     template <class F> inline void Notify(const ColliderProxy& self, F&& call);
-
     inline void SendTrigger(bool enter, const ColliderProxy& self, const ColliderProxy& other);
-
     inline Vector3 PreVelocity(const ColliderProxy& p) const;
 
     inline void SendCollision(const ColliderProxy& self, const ColliderProxy& other, Vector3 point,
@@ -506,7 +496,7 @@ struct PhysicsWorld::Impl {
     // pair whose enter was sent gets OnTriggerExit (after the events already queued).
     void EndPairsOf(ColliderProxy& p);
 
-    // ------------------------------------------------------------------ step
+    // ---------------------------------------------------------------------- step (PhysicsStep.cpp)
 
     void Step(float dt);
 };
