@@ -35,7 +35,10 @@ enum class AssetScope : uint8_t {
     Unscoped,
 };
 
-enum class AssetThreads : uint8_t { Shared, One };
+enum class AssetThreads : uint8_t {
+    Shared,  // looked up under a lock: any thread may load
+    One,     // no lock: one thread loads, and may open the cache again while it reads
+};
 
 struct AssetCacheOptions {
     AssetScope scope = AssetScope::Folder;
