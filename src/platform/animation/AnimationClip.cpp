@@ -3,25 +3,18 @@
 #include "platform/animation/AnimationJson.h"
 #include "platform/assets/Assets.h"
 #include "platform/assets/Registry.h"
-#include "platform/core/Engine.h"
+#include "platform/core/AssetCache.h"
 
 #include <algorithm>
 #include <filesystem>
-#include <map>
-#include <mutex>
 
 namespace pb {
 namespace {
 
 // Clips loaded in this engine run, and the errors of those that failed (a broken clip
 // named by many objects is read once and reported the same way each time).
-struct ClipCache {
-    std::mutex mutex;
-    uint64_t epoch = 0;
-    std::filesystem::path root;
-    std::map<std::string, std::shared_ptr<const AnimationClip>, std::less<>> clips;
-    std::map<std::string, std::string, std::less<>> failures;
-};
+using ClipCache =
+    AssetCache<std::string, AssetOrError<AnimationClip>, AssetCacheOptions{.scope = AssetScope::FolderAndRun}>;
 
 ClipCache& Cache() {
     static ClipCache c;
@@ -225,28 +218,13 @@ AnimationClip AnimationClip::FromJson(const Json& doc, const std::string& file, 
 }
 
 std::shared_ptr<const AnimationClip> AnimationClip::Load(std::string_view name) {
-    ClipCache& c = Cache();
-    std::lock_guard<std::mutex> lock(c.mutex);
-    if (c.epoch != Engine::Epoch() || c.root != Assets::Root()) {
-        c.clips.clear();
-        c.failures.clear();
-        c.epoch = Engine::Epoch();
-        c.root = Assets::Root();
-    }
-    if (auto it = c.clips.find(name); it != c.clips.end()) return it->second;
-    if (auto it = c.failures.find(name); it != c.failures.end()) throw AssetError(it->second);
-    try {
+    return GetRememberingFailures<AssetError>(Cache(), Assets::Root(), name, [name] {
         auto file = Assets::FileFor("animations", name);
         if (!std::filesystem::exists(file))
             throw AssetError("unknown animation clip '" + std::string(name) + "' (no file " + file.string() + ")");
         Json doc = Assets::ReadJson(file);
-        auto clip = std::make_shared<const AnimationClip>(FromJson(doc, file.string(), std::string(name)));
-        c.clips.emplace(std::string(name), clip);
-        return clip;
-    } catch (const AssetError& e) {
-        c.failures.emplace(std::string(name), e.what());
-        throw;
-    }
+        return std::make_shared<const AnimationClip>(FromJson(doc, file.string(), std::string(name)));
+    });
 }
 
 }  // namespace pb

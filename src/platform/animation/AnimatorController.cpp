@@ -2,12 +2,10 @@
 
 #include "platform/animation/AnimationJson.h"
 #include "platform/assets/Assets.h"
-#include "platform/core/Engine.h"
+#include "platform/core/AssetCache.h"
 
 #include <cmath>
 #include <filesystem>
-#include <map>
-#include <mutex>
 
 namespace pb {
 namespace {
@@ -18,13 +16,9 @@ using animation_json::ReadMember;
 using Type = AnimatorController::ParameterType;
 using Mode = AnimatorController::ConditionMode;
 
-struct ControllerCache {
-    std::mutex mutex;
-    uint64_t epoch = 0;
-    std::filesystem::path root;
-    std::map<std::string, std::shared_ptr<const AnimatorController>, std::less<>> controllers;
-    std::map<std::string, std::string, std::less<>> failures;
-};
+// Controllers loaded in this engine run, and the errors of those that failed.
+using ControllerCache =
+    AssetCache<std::string, AssetOrError<AnimatorController>, AssetCacheOptions{.scope = AssetScope::FolderAndRun}>;
 
 ControllerCache& Cache() {
     static ControllerCache c;
@@ -297,28 +291,13 @@ AnimatorController AnimatorController::FromJson(const Json& doc, const std::stri
 }
 
 std::shared_ptr<const AnimatorController> AnimatorController::Load(std::string_view name) {
-    ControllerCache& c = Cache();
-    std::lock_guard<std::mutex> lock(c.mutex);
-    if (c.epoch != Engine::Epoch() || c.root != Assets::Root()) {
-        c.controllers.clear();
-        c.failures.clear();
-        c.epoch = Engine::Epoch();
-        c.root = Assets::Root();
-    }
-    if (auto it = c.controllers.find(name); it != c.controllers.end()) return it->second;
-    if (auto it = c.failures.find(name); it != c.failures.end()) throw AssetError(it->second);
-    try {
+    return GetRememberingFailures<AssetError>(Cache(), Assets::Root(), name, [name] {
         auto file = Assets::FileFor("animations", std::string(name) + ".controller");
         if (!std::filesystem::exists(file))
             throw AssetError("unknown animator controller '" + std::string(name) + "' (no file " + file.string() + ")");
         Json doc = Assets::ReadJson(file);
-        auto controller = std::make_shared<const AnimatorController>(FromJson(doc, file.string(), std::string(name)));
-        c.controllers.emplace(std::string(name), controller);
-        return controller;
-    } catch (const AssetError& e) {
-        c.failures.emplace(std::string(name), e.what());
-        throw;
-    }
+        return std::make_shared<const AnimatorController>(FromJson(doc, file.string(), std::string(name)));
+    });
 }
 
 }  // namespace pb

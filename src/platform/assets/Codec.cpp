@@ -1,13 +1,12 @@
 #include "platform/assets/Codec.h"
 
 #include "platform/assets/Assets.h"
+#include "platform/core/AssetCache.h"
 #include "platform/core/Component.h"
 
 #include <cxxabi.h>
 
 #include <cstdlib>
-#include <map>
-#include <mutex>
 
 namespace pb {
 
@@ -78,11 +77,8 @@ std::string ReadAssetName(const Json& v, ReadContext& ctx) {
 }
 
 namespace {
-struct DataCache {
-    std::mutex mutex;
-    std::map<std::pair<std::string, std::type_index>, std::shared_ptr<void>> entries;
-    std::filesystem::path root;
-};
+// Data assets by name and the type they were read into, for the assets folder they came from.
+using DataCache = AssetCache<std::pair<std::string, std::type_index>, std::shared_ptr<void>>;
 DataCache& Cache() {
     static DataCache c;
     return c;
@@ -90,22 +86,13 @@ DataCache& Cache() {
 }  // namespace
 
 std::shared_ptr<void> LoadDataAsset(const std::string& name, std::type_index type, const DataReader& reader) {
-    DataCache& c = Cache();
-    std::lock_guard<std::mutex> lock(c.mutex);
-    if (c.root != Assets::Root()) {
-        c.entries.clear();
-        c.root = Assets::Root();
-    }
-    auto key = std::make_pair(name, type);
-    auto it = c.entries.find(key);
-    if (it != c.entries.end()) return it->second;
-    auto file = Assets::FileFor("", name);
-    Json j = Assets::ReadJson(file);
-    ReadContext ctx;
-    ctx.file = file.string();
-    auto data = reader(j, ctx);
-    c.entries[key] = data;
-    return data;
+    return Cache().Get(Assets::Root(), std::make_pair(name, type), [&] {
+        auto file = Assets::FileFor("", name);
+        Json j = Assets::ReadJson(file);
+        ReadContext ctx;
+        ctx.file = file.string();
+        return reader(j, ctx);
+    });
 }
 
 std::string ReadableTypeName(const std::type_info& t) {

@@ -2,32 +2,26 @@
 
 #include "platform/assets/Assets.h"
 #include "platform/assets/SceneLoader.h"
+#include "platform/core/AssetCache.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 
-#include <map>
-#include <set>
-
 namespace pb {
 namespace {
 
-struct TemplateCache {
-    uint64_t epoch = 0;
-    std::filesystem::path root;
-    std::map<std::string, Ref<GameObject>, std::less<>> templates;
-    std::set<std::string, std::less<>> loading;  // guards against a prefab that contains itself
+struct Template {
+    Ref<GameObject> root;   // empty until it is built, and once it is destroyed
+    bool building = false;  // guards against a prefab that contains an instance of itself
 };
+
+// The templates of this engine run. Building one opens the cache again for the templates
+// it places, so it takes no lock: templates are built on the main thread.
+using TemplateCache = AssetCache<std::string, Template,
+                                 AssetCacheOptions{.scope = AssetScope::FolderAndRun, .threads = AssetThreads::One}>;
 
 TemplateCache& Cache() {
     static TemplateCache c;
-    auto epoch = Engine::Epoch();
-    if (c.epoch != epoch || c.root != Assets::Root()) {
-        c.templates.clear();
-        c.loading.clear();
-        c.epoch = epoch;
-        c.root = Assets::Root();
-    }
     return c;
 }
 
@@ -35,26 +29,26 @@ TemplateCache& Cache() {
 
 GameObject& Resources::RequirePrefab(std::string_view path) {
     if (!detail::IsValidAssetName(path)) throw AssetError("invalid resource path '" + std::string(path) + "'");
-    TemplateCache& c = Cache();
-    auto it = c.templates.find(path);
-    if (it != c.templates.end())
-        if (GameObject* go = it->second.Get()) return *go;
-    if (c.loading.count(path)) throw AssetError("prefab '" + std::string(path) + "' contains an instance of itself");
+    auto templates = Cache().Open(Assets::Root());
+    if (const Template* t = templates.Find(path)) {
+        if (GameObject* go = t->root.Get()) return *go;
+        if (t->building) throw AssetError("prefab '" + std::string(path) + "' contains an instance of itself");
+    }
     auto file = Assets::FileFor("resources", path);
     if (!std::filesystem::exists(file)) throw AssetError("no prefab '" + std::string(path) + "' (" + file.string() + ")");
     Json doc = Assets::ReadJson(file);
-    c.loading.insert(std::string(path));
+    templates.Add(path, Template{nullptr, true});
     GameObject* go = nullptr;
     try {
         go = &SceneLoader::BuildPrefab(doc, file.string());
     } catch (...) {
-        c.loading.erase(std::string(path));
+        templates.Add(path, Template{});
         throw;
     }
-    c.loading.erase(std::string(path));
+    templates.Add(path, Template{});
     Engine& e = Engine::Get();
     e.AddRoot(e.TemplateScene(), *go);
-    c.templates[std::string(path)] = go;
+    templates.Add(path, Template{go, false});
     return *go;
 }
 

@@ -1,21 +1,17 @@
 #include "platform/audio/AudioClip.h"
 
 #include "platform/assets/Assets.h"
+#include "platform/core/AssetCache.h"
 
 #include <array>
 #include <cstdint>
 #include <fstream>
-#include <map>
-#include <mutex>
 
 namespace pb {
 namespace {
 
-struct ClipCache {
-    std::mutex mutex;
-    std::filesystem::path root;
-    std::map<std::string, std::shared_ptr<const AudioClip>, std::less<>> entries;
-};
+// Clips by name, for the assets folder they were read from.
+using ClipCache = AssetCache<std::string, std::shared_ptr<const AudioClip>>;
 
 ClipCache& Cache() {
     static ClipCache c;
@@ -113,17 +109,7 @@ std::shared_ptr<const AudioClip> AudioClip::Create(std::string name, float lengt
 
 std::shared_ptr<const AudioClip> AudioClip::Load(std::string_view name) {
     if (!detail::IsValidAssetName(name)) throw AssetError("invalid sound name '" + std::string(name) + "'");
-    ClipCache& c = Cache();
-    std::lock_guard<std::mutex> lock(c.mutex);
-    if (c.root != Assets::Root()) {
-        c.entries.clear();
-        c.root = Assets::Root();
-    }
-    auto it = c.entries.find(name);
-    if (it != c.entries.end()) return it->second;
-    auto clip = ReadClip(std::string(name));
-    c.entries.emplace(std::string(name), clip);
-    return clip;
+    return Cache().Get(Assets::Root(), name, [name] { return ReadClip(std::string(name)); });
 }
 
 void Codec<std::shared_ptr<const AudioClip>>::Read(std::shared_ptr<const AudioClip>& out, const Json& v, ReadContext& ctx) {

@@ -3,12 +3,13 @@
 // for every level (and the menu in between), and parsing the arena's file is most of what
 // building it costs. A file is taken from memory only when its text is, byte for byte, the
 // text that was parsed, so an edited file is always parsed anew.
+#include "platform/core/AssetCache.h"
+
 #include <nlohmann/json.hpp>
 
 #include <cstddef>
 #include <memory>
 #include <string>
-#include <vector>
 
 namespace pb {
 
@@ -30,11 +31,14 @@ public:
 
 private:
     struct Entry {
-        std::string file;
-        std::string text;
+        std::string text;  // what was parsed
         std::shared_ptr<const Json> doc;
     };
-    std::vector<Entry> entries_;  // the most recently used first
+    // One entry per file. Each entry is checked against the text it was parsed from, so
+    // nothing else (the assets folder, the engine run) makes the entries stale.
+    AssetCache<std::string, Entry,
+               AssetCacheOptions{.scope = AssetScope::Unscoped, .threads = AssetThreads::One, .kept = kKept}>
+        entries_;
     bool lastWasKept_ = false;
 };
 

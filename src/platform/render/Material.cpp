@@ -2,10 +2,7 @@
 
 #include "platform/assets/Assets.h"
 #include "platform/assets/Registry.h"
-#include "platform/core/Engine.h"
-
-#include <map>
-#include <mutex>
+#include "platform/core/AssetCache.h"
 
 namespace pb {
 
@@ -14,12 +11,8 @@ REGISTER_RECORD(Material, FIELD(color), FIELD(texture));
 namespace {
 
 // Shared instances of the material assets, for one engine run and one assets folder.
-struct MaterialCache {
-    std::mutex mutex;
-    uint64_t epoch = 0;
-    std::filesystem::path root;
-    std::map<std::string, std::shared_ptr<Material>, std::less<>> entries;
-};
+using MaterialCache =
+    AssetCache<std::string, std::shared_ptr<Material>, AssetCacheOptions{.scope = AssetScope::FolderAndRun}>;
 
 MaterialCache& Cache() {
     static MaterialCache c;
@@ -45,24 +38,16 @@ std::shared_ptr<Material> Material::Instantiate(const Material* source) {
 
 std::shared_ptr<Material> Material::Load(std::string_view name) {
     if (!detail::IsValidAssetName(name)) throw AssetError("invalid material name '" + std::string(name) + "'");
-    MaterialCache& c = Cache();
-    std::lock_guard<std::mutex> lock(c.mutex);
-    if (c.epoch != Engine::Epoch() || c.root != Assets::Root()) {
-        c.entries.clear();
-        c.epoch = Engine::Epoch();
-        c.root = Assets::Root();
-    }
-    auto it = c.entries.find(name);
-    if (it != c.entries.end()) return it->second;
-    auto file = Assets::FileFor("materials", name);
-    Json j = Assets::ReadJson(file);
-    ReadContext ctx;
-    ctx.file = file.string();
-    auto m = std::make_shared<Material>();
-    Codec<Material>::Read(*m, j, ctx);
-    m->name_ = std::string(name);
-    c.entries.emplace(std::string(name), m);
-    return m;
+    return Cache().Get(Assets::Root(), name, [name] {
+        auto file = Assets::FileFor("materials", name);
+        Json j = Assets::ReadJson(file);
+        ReadContext ctx;
+        ctx.file = file.string();
+        auto m = std::make_shared<Material>();
+        Codec<Material>::Read(*m, j, ctx);
+        m->name_ = std::string(name);
+        return m;
+    });
 }
 
 void Codec<std::shared_ptr<Material>>::Read(std::shared_ptr<Material>& out, const Json& v, ReadContext& ctx) {

@@ -1,11 +1,10 @@
 #include "platform/render/Mesh.h"
 
 #include "platform/assets/Assets.h"
+#include "platform/core/AssetCache.h"
 #include "platform/render/MeshShapes.h"
 
 #include <cmath>
-#include <map>
-#include <mutex>
 
 namespace pb {
 namespace {
@@ -176,11 +175,8 @@ constexpr BuiltinShape kBuiltins[] = {
     {"checker", MeshShapes::Checker},
 };
 
-struct MeshCache {
-    std::mutex mutex;
-    std::filesystem::path root;
-    std::map<std::string, std::shared_ptr<const Mesh>, std::less<>> entries;
-};
+// Mesh assets by name, for the assets folder they were read from.
+using MeshCache = AssetCache<std::string, std::shared_ptr<const Mesh>>;
 
 MeshCache& Cache() {
     static MeshCache c;
@@ -278,17 +274,7 @@ std::shared_ptr<const Mesh> Mesh::Create(Mesh mesh) {
 std::shared_ptr<const Mesh> Mesh::Load(std::string_view name) {
     if (auto b = Builtin(name)) return b;
     if (!detail::IsValidAssetName(name)) throw AssetError("invalid mesh name '" + std::string(name) + "'");
-    MeshCache& c = Cache();
-    std::lock_guard<std::mutex> lock(c.mutex);
-    if (c.root != Assets::Root()) {
-        c.entries.clear();
-        c.root = Assets::Root();
-    }
-    auto it = c.entries.find(name);
-    if (it != c.entries.end()) return it->second;
-    auto mesh = ReadMeshFile(std::string(name));
-    c.entries.emplace(std::string(name), mesh);
-    return mesh;
+    return Cache().Get(Assets::Root(), name, [name] { return ReadMeshFile(std::string(name)); });
 }
 
 void Codec<std::shared_ptr<const Mesh>>::Read(std::shared_ptr<const Mesh>& out, const Json& v, ReadContext& ctx) {
