@@ -4,6 +4,7 @@
 #include "platform/assets/Assets.h"
 #include "platform/assets/Registry.h"
 #include "platform/core/AssetCache.h"
+#include "platform/io/Files.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -220,7 +221,7 @@ AnimationClip AnimationClip::FromJson(const Json& doc, const std::string& file, 
 std::shared_ptr<const AnimationClip> AnimationClip::Load(std::string_view name) {
     return GetRememberingFailures<AssetError>(Cache(), Assets::Root(), name, [name] {
         auto file = Assets::FileFor("animations", name);
-        if (!std::filesystem::exists(file))
+        if (!Files::Leads(file))
             throw AssetError("unknown animation clip '" + std::string(name) + "' (no file " + file.string() + ")");
         Json doc = Assets::ReadJson(file);
         return std::make_shared<const AnimationClip>(FromJson(doc, file.string(), std::string(name)));

@@ -3,6 +3,7 @@
 #include "platform/animation/AnimationJson.h"
 #include "platform/assets/Assets.h"
 #include "platform/core/AssetCache.h"
+#include "platform/io/Files.h"
 
 #include <cmath>
 #include <filesystem>
@@ -293,7 +294,7 @@ AnimatorController AnimatorController::FromJson(const Json& doc, const std::stri
 std::shared_ptr<const AnimatorController> AnimatorController::Load(std::string_view name) {
     return GetRememberingFailures<AssetError>(Cache(), Assets::Root(), name, [name] {
         auto file = Assets::FileFor("animations", std::string(name) + ".controller");
-        if (!std::filesystem::exists(file))
+        if (!Files::Leads(file))
             throw AssetError("unknown animator controller '" + std::string(name) + "' (no file " + file.string() + ")");
         Json doc = Assets::ReadJson(file);
         return std::make_shared<const AnimatorController>(FromJson(doc, file.string(), std::string(name)));

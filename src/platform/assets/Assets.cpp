@@ -1,6 +1,7 @@
 #include "platform/assets/Assets.h"
 
 #include "platform/assets/Registry.h"
+#include "platform/io/Files.h"
 
 #include <fstream>
 #include <optional>
@@ -22,7 +23,7 @@ AssetState& State() {
 ProjectSettings LoadProject(const std::filesystem::path& root) {
     ProjectSettings p;
     auto file = root / "project.json";
-    if (!std::filesystem::exists(file)) {
+    if (!Files::Leads(file)) {
         p.layers = {"Default"};
         return p;
     }

@@ -6,6 +6,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/io/Files.h"
 
 namespace pb {
 namespace {
@@ -35,7 +36,7 @@ GameObject& Resources::RequirePrefab(std::string_view path) {
         if (t->building) throw AssetError("prefab '" + std::string(path) + "' contains an instance of itself");
     }
     auto file = Assets::FileFor("resources", path);
-    if (!std::filesystem::exists(file)) throw AssetError("no prefab '" + std::string(path) + "' (" + file.string() + ")");
+    if (!Files::Leads(file)) throw AssetError("no prefab '" + std::string(path) + "' (" + file.string() + ")");
     Json doc = Assets::ReadJson(file);
     templates.Add(path, Template{nullptr, true});
     GameObject* go = nullptr;
@@ -63,7 +64,7 @@ GameObject* Resources::LoadPrefab(std::string_view path) {
 
 bool Resources::Exists(std::string_view path) {
     if (!detail::IsValidAssetName(path)) return false;
-    return std::filesystem::exists(Assets::FileFor("resources", path));
+    return Files::Leads(Assets::FileFor("resources", path));
 }
 
 }  // namespace pb

@@ -2,6 +2,7 @@
 
 #include "platform/assets/Assets.h"
 #include "platform/core/AssetCache.h"
+#include "platform/io/Files.h"
 
 #include <array>
 #include <cstdint>
@@ -71,7 +72,7 @@ std::shared_ptr<const AudioClip> ReadClip(const std::string& name) {
     bool lengthGiven = false;
 
     const auto meta = Assets::FileFor("audio", name);
-    if (std::filesystem::exists(meta)) {
+    if (Files::Leads(meta)) {
         Json j = Assets::ReadJson(meta);
         ReadContext ctx;
         ctx.file = meta.string();
@@ -91,7 +92,7 @@ std::shared_ptr<const AudioClip> ReadClip(const std::string& name) {
     }
 
     const auto sound = folder / soundFile;
-    if (std::filesystem::exists(sound)) {
+    if (Files::Leads(sound)) {
         clip->file = sound;
         if (!lengthGiven && sound.extension() == ".wav") ReadWavHeader(sound, *clip);
     }

@@ -148,6 +148,11 @@ bool Exists(const std::filesystem::path& path) {
     return std::filesystem::exists(std::filesystem::symlink_status(path, ec));
 }
 
+bool Leads(const std::filesystem::path& path) {
+    std::error_code ec;
+    return std::filesystem::exists(path, ec);
+}
+
 std::optional<std::string> ReadAllText(const std::filesystem::path& path) {
     std::string text;
     if (ReadFile(path, text) != 0) return std::nullopt;

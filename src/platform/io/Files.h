@@ -15,6 +15,12 @@ namespace Files {
 // True when something (a file, a folder, even a dangling link) has this name.
 bool Exists(const std::filesystem::path& path);
 
+// True when the name leads to a file or folder (links followed). A name the file system
+// refuses (too long, say) leads nowhere: false, never an exception, so a bad name from
+// data or the command line ends in the caller's own "not found" error, which says where
+// the name came from.
+bool Leads(const std::filesystem::path& path);
+
 // The whole file, or nullopt when it cannot be read (missing, a folder, no permission).
 std::optional<std::string> ReadAllText(const std::filesystem::path& path);
 

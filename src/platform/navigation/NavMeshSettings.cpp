@@ -3,6 +3,7 @@
 #include "platform/assets/AssetError.h"
 #include "platform/assets/Assets.h"
 #include "platform/assets/Registry.h"
+#include "platform/io/Files.h"
 
 #include <string>
 
@@ -34,7 +35,7 @@ void NavMeshSettings::Validate() const {
 NavMeshSettings NavMeshSettings::Load(const std::filesystem::path& root) {
     NavMeshSettings s;
     const std::filesystem::path file = root / "navigation.json";
-    if (!std::filesystem::exists(file)) return s;
+    if (!Files::Leads(file)) return s;
     Json j = Assets::ReadJson(file);
     ReadContext ctx;
     ctx.file = file.string();
