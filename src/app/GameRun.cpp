@@ -63,7 +63,12 @@ void GameRun::StartAutopilot() {
     pilot.emplace(ao);
 }
 
-void GameRun::EnterScene() { LoadEntryScene(opt.scene); }
+std::optional<int> GameRun::EnterScene() {
+    LoadEntryScene(opt.scene);
+    if (SceneManager::ActiveSceneName() == opt.scene) return std::nullopt;
+    std::fprintf(stderr, "pillowbrawl: cannot start in scene '%s'\n", opt.scene.c_str());
+    return 1;
+}
 
 std::optional<int> GameRun::FrameLimit() const {
     if (screenshot) return opt.frames.value_or(kDefaultScreenshotFrames);

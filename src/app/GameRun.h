@@ -32,7 +32,9 @@ public:
     // With --autoplay: the scripted player that plays the fights.
     void StartAutopilot();
     // The scene named with --scene, entered the way the game enters it (see app/EntryScene.h).
-    void EnterScene();
+    // Gives the exit code (1) when it could not be loaded: the log has said why, and there
+    // is no game to play or to wait for.
+    std::optional<int> EnterScene();
     // Runs frames until the engine quits, the frame limit is reached or the autopilot is done.
     void PlayFrames();
     // Quits the engine and prints what the run did; gives the run's exit code.

@@ -40,7 +40,7 @@ int main(int argc, char** argv) {
         if (const std::optional<int> code = run.StartBackEnds()) return *code;
         if (const std::optional<int> code = run.CheckScene()) return *code;
         run.StartAutopilot();
-        run.EnterScene();
+        if (const std::optional<int> code = run.EnterScene()) return *code;
         run.PlayFrames();
         exitCode = run.Finish();
     }  // the engine ends here: errors of its last hooks count as well

@@ -9,6 +9,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Time.h"
+#include "platform/io/DataFolder.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "player/PlayerAttack.h"
@@ -20,6 +21,8 @@
 #include "ui/WinLayout.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <sstream>
 
 namespace pb {
@@ -40,10 +43,16 @@ Autopilot::Autopilot(Options options) : opt(std::move(options)), rng(opt.seed) {
     SceneWatch::Get();
     runStartUnscaled = Time::unscaledTime();
     if (!opt.report.empty()) {
+        // The report may live in the data folder, which the first save would create: make
+        // it now, so the report can open before the first fight.
+        DataFolder::Path();
+        errno = 0;
         report.open(opt.report, std::ios::out | std::ios::trunc);
         if (!report) {
+            const int why = errno;
             reportFailed = true;
-            Log::Error("autoplay: cannot write the report file {}", opt.report.string());
+            Log::Error("autoplay: cannot write the report file {}: {}", opt.report.string(),
+                       why ? std::strerror(why) : "cannot open it");
         }
     }
 }

@@ -160,7 +160,9 @@ void SceneManager::DontDestroyOnLoad(GameObject& go) {
 }
 
 bool SceneManager::SceneExists(std::string_view name) {
-    return ValidSceneName(name) && std::filesystem::exists(SceneFile(name));
+    // A name the file system refuses (too long, say) is no scene, not an exception.
+    std::error_code ec;
+    return ValidSceneName(name) && std::filesystem::exists(SceneFile(name), ec);
 }
 
 }  // namespace pb
