@@ -70,6 +70,11 @@ std::optional<int> GameRun::EnterScene() {
     return 1;
 }
 
+bool GameRun::ReachedFrameLimit() const {
+    const std::optional<int> limit = FrameLimit();
+    return limit && frames >= *limit;
+}
+
 std::optional<int> GameRun::FrameLimit() const {
     if (screenshot) return opt.frames.value_or(kDefaultScreenshotFrames);
     if (!window && !pilot) return opt.frames.value_or(kDefaultHeadlessFrames);
@@ -131,7 +136,8 @@ bool GameRun::PrintAutoplaySummary() const {
     if (pilot->Stuck()) {
         std::printf("pillowbrawl: a fight got stuck\n");
         clean = false;
-    } else if (static_cast<int>(pilot->Fights().size()) < opt.levels) {
+    } else if (static_cast<int>(pilot->Fights().size()) < opt.levels && !(screenshot && ReachedFrameLimit())) {
+        // A screenshot run ends at its frame on purpose; any other run owes its fights.
         std::printf("pillowbrawl: stopped after %zu of %d fights\n", pilot->Fights().size(), opt.levels);
         clean = false;
     }

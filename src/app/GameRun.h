@@ -45,6 +45,7 @@ private:
     // fights are played (--frames, when given, bounds it too); a window runs until it is
     // closed; a plain headless run takes --frames (default 600).
     std::optional<int> FrameLimit() const;
+    bool ReachedFrameLimit() const;
     void WriteScreenshot();
     // Prints the autopilot's summary; false when a fight got stuck, fewer fights were played
     // than asked for, or the report could not be written.
