@@ -20,6 +20,7 @@
 #include "ui/WinLayout.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <sstream>
 
 namespace pb {
@@ -59,7 +60,7 @@ int Autopilot::Losses() const {
 }
 
 std::string Autopilot::Summary() const {
-    int coins = 0;
+    int64_t coins = 0;  // awards near the int limit add up past it
     for (const FightRecord& r : fights) coins += r.coinsAwarded;
     std::ostringstream s;
     s << "autoplay: " << fights.size() << " fights, " << Wins() << " wins, " << Losses() << " losses"

@@ -81,6 +81,15 @@ float GameMath::GetPlayerHp(float baseHp) {
 
 float GameMath::GetPlayerThrowAngle() { return 0.0f; }
 
+namespace {
+
+int Saturated(int64_t sum) { return static_cast<int>(std::clamp<int64_t>(sum, INT32_MIN, INT32_MAX)); }
+
+}  // namespace
+
+int GameMath::AddSaturated(int a, int b) { return Saturated(static_cast<int64_t>(a) + b); }
+int GameMath::SubtractSaturated(int a, int b) { return Saturated(static_cast<int64_t>(a) - b); }
+
 // Upgrade panels name their skills in scene data ("skillType": "MoveSpd").
 REGISTER_ENUM(SkillType, None, Hp, Acc, MoveSpd, AtkRange, AtkSpeed);
 

@@ -44,6 +44,12 @@ public:
     static float GetPlayerHp(float baseHp);
     // Angle offset of a thrown pillow; accuracy has no effect yet.
     static float GetPlayerThrowAngle();
+
+    // a + b and a - b held to the int range. Balances, level numbers and skill levels can
+    // stand at its ends (a save file may hold any of them), so every sum of them goes
+    // through these.
+    static int AddSaturated(int a, int b);
+    static int SubtractSaturated(int a, int b);
 };
 
 }  // namespace pb

@@ -19,6 +19,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace pb {
 namespace {
@@ -67,99 +68,162 @@ const char* const kFirstLaunchText =
 
 TEST(SaveFileCodec, FirstLaunchRecordHasTheExactText) {
     EXPECT_EQ(SaveFile::Serialize(FirstLaunchRecord()), kFirstLaunchText);
+    EXPECT_EQ(SaveFile::FirstLaunchRecord(), FirstLaunchRecord());
 }
 
 TEST(SaveFileCodec, RoundTripKeepsEveryFieldAndWritesUtf8AsIs) {
     SaveDataToFile d = SampleRecord();
-    d.scores = -2147483647 - 1;
+    d.scores = 2147483647;
+    d.lvls = 1;
     d.hpLvl = 2147483647;
+    d.atkRangeLvl = 0;
     d.sceneName = "Caf\xC3\xA9 \"Roof\" \\ \xE2\x9C\x93";
     const std::string text = SaveFile::Serialize(d);
     EXPECT_NE(text.find("Caf\xC3\xA9"), std::string::npos) << text;  // not \u-escaped
-    const auto back = SaveFile::Parse(text);
+    const auto back = SaveFile::Read(text);
     ASSERT_TRUE(back.has_value()) << text;
-    EXPECT_EQ(*back, d);
+    EXPECT_EQ(back->data, d);
+    EXPECT_TRUE(back->problems.empty());
 }
 
 struct ParseCase {
     const char* name;
     std::string text;
     std::optional<SaveDataToFile> expected;
+    std::vector<std::string> problems;  // the notes, in this order
 };
 
-SaveDataToFile With(void (*edit)(SaveDataToFile&)) {
+// A record with level 4 (most cases carry "lvls": 4 so that only the field under test
+// can be bad), changed by `edit`.
+SaveDataToFile Level4(void (*edit)(SaveDataToFile&) = nullptr) {
     SaveDataToFile d;
-    edit(d);
+    d.lvls = 4;
+    if (edit) edit(d);
     return d;
 }
 
 TEST(SaveFileCodec, ParseTable) {
-    const SaveDataToFile empty;
     const ParseCase cases[] = {
         // Not JSON, or not an object: no save file at all.
-        {"empty text", "", std::nullopt},
-        {"only whitespace", " \n\t", std::nullopt},
-        {"cut off", "{\"scores\": 5,", std::nullopt},
-        {"trailing comma", "{\"scores\": 5,}", std::nullopt},
-        {"trailing junk", "{\"scores\": 5} x", std::nullopt},
-        {"two objects", "{}{}", std::nullopt},
-        {"single quotes", "{'scores': 5}", std::nullopt},
-        {"comment", "{\"scores\": 5 /* coins */}", std::nullopt},
-        {"invalid UTF-8 in a string", "{\"sceneName\": \"\xC3\x28\"}", std::nullopt},
-        {"array", "[1, 2]", std::nullopt},
-        {"number", "5", std::nullopt},
-        {"string", "\"Save\"", std::nullopt},
-        {"null", "null", std::nullopt},
-        {"bool", "true", std::nullopt},
-        // Objects.
-        {"empty object", "{}", empty},
-        {"only one key", "{\"lvls\": 9}", With([](SaveDataToFile& d) { d.lvls = 9; })},
+        {"empty text", "", std::nullopt, {}},
+        {"only whitespace", " \n\t", std::nullopt, {}},
+        {"cut off", "{\"scores\": 5,", std::nullopt, {}},
+        {"trailing comma", "{\"scores\": 5,}", std::nullopt, {}},
+        {"trailing junk", "{\"scores\": 5} x", std::nullopt, {}},
+        {"two objects", "{}{}", std::nullopt, {}},
+        {"single quotes", "{'scores': 5}", std::nullopt, {}},
+        {"comment", "{\"scores\": 5 /* coins */}", std::nullopt, {}},
+        {"invalid UTF-8 in a string", "{\"sceneName\": \"\xC3\x28\"}", std::nullopt, {}},
+        {"array", "[1, 2]", std::nullopt, {}},
+        {"number", "5", std::nullopt, {}},
+        {"string", "\"Save\"", std::nullopt, {}},
+        {"null", "null", std::nullopt, {}},
+        {"bool", "true", std::nullopt, {}},
+        // Objects. A missing key reads as the empty record's value; for the level number
+        // that is below 1, so it takes its first-launch value and says so.
+        {"empty object", "{}", Level4([](SaveDataToFile& d) { d.lvls = 1; }), {"lvls is missing"}},
+        {"only the level", "{\"lvls\": 9}", Level4([](SaveDataToFile& d) { d.lvls = 9; }), {}},
         {"keys in another order",
          "{\"hpLvl\": 1, \"accLvl\": 2, \"moveSpeedLvl\": 3, \"atkSpeedLvl\": 4, \"atkRangeLvl\": 5, "
          "\"randomLevelIndex\": 6, \"firstLaunch\": false, \"lvls\": 27, \"sceneName\": \"Kitchen\", \"scores\": 4321}",
-         SampleRecord()},
+         SampleRecord(),
+         {}},
         {"unknown keys and wrong case are ignored",
          "{\"Scores\": 9, \"extra\": {\"nested\": [1, {\"lvls\": 4}]}, \"lvls\": 3}",
-         With([](SaveDataToFile& d) { d.lvls = 3; })},
+         Level4([](SaveDataToFile& d) { d.lvls = 3; }),
+         {}},
         {"odd whitespace", "\r\n\t { \"lvls\"\n:\r7 ,\t\t\"hpLvl\" :2 } \n\n",
-         With([](SaveDataToFile& d) { d.lvls = 7; d.hpLvl = 2; })},
-        {"byte-order mark", "\xEF\xBB\xBF{\"lvls\": 2}", With([](SaveDataToFile& d) { d.lvls = 2; })},
-        {"last of a repeated key", "{\"lvls\": 2, \"lvls\": 5}", With([](SaveDataToFile& d) { d.lvls = 5; })},
-        {"escaped string", "{\"sceneName\": \"Ro\\u00e9f\\n\"}",
-         With([](SaveDataToFile& d) { d.sceneName = "Ro\xC3\xA9" "f\n"; })},
-        // Wrong types count as missing, without disturbing the other keys.
-        {"int as string", "{\"scores\": \"5\", \"lvls\": 4}", With([](SaveDataToFile& d) { d.lvls = 4; })},
-        {"int as fraction", "{\"scores\": 5.5, \"lvls\": 4}", With([](SaveDataToFile& d) { d.lvls = 4; })},
-        {"int as whole float", "{\"scores\": 5.0, \"lvls\": 4}", With([](SaveDataToFile& d) { d.lvls = 4; })},
-        {"int with exponent", "{\"scores\": 5e0, \"lvls\": 4}", With([](SaveDataToFile& d) { d.lvls = 4; })},
-        {"int as bool", "{\"scores\": true, \"lvls\": 4}", With([](SaveDataToFile& d) { d.lvls = 4; })},
-        {"int as null", "{\"scores\": null, \"lvls\": 4}", With([](SaveDataToFile& d) { d.lvls = 4; })},
-        {"int as array", "{\"scores\": [5], \"lvls\": 4}", With([](SaveDataToFile& d) { d.lvls = 4; })},
-        {"int as object", "{\"scores\": {\"v\": 5}, \"lvls\": 4}", With([](SaveDataToFile& d) { d.lvls = 4; })},
-        {"string as number", "{\"sceneName\": 5, \"lvls\": 4}", With([](SaveDataToFile& d) { d.lvls = 4; })},
-        {"string as null", "{\"sceneName\": null, \"lvls\": 4}", With([](SaveDataToFile& d) { d.lvls = 4; })},
-        {"bool as number", "{\"firstLaunch\": 1, \"lvls\": 4}", With([](SaveDataToFile& d) { d.lvls = 4; })},
-        {"bool as string", "{\"firstLaunch\": \"true\", \"lvls\": 4}", With([](SaveDataToFile& d) { d.lvls = 4; })},
-        {"bool as true", "{\"firstLaunch\": true}", With([](SaveDataToFile& d) { d.firstLaunch = true; })},
-        // The 32-bit signed range, never wrapped.
-        {"int max", "{\"scores\": 2147483647}", With([](SaveDataToFile& d) { d.scores = 2147483647; })},
-        {"int min", "{\"scores\": -2147483648}", With([](SaveDataToFile& d) { d.scores = -2147483647 - 1; })},
-        {"one above int max", "{\"scores\": 2147483648, \"lvls\": 4}", With([](SaveDataToFile& d) { d.lvls = 4; })},
-        {"one below int min", "{\"scores\": -2147483649, \"lvls\": 4}", With([](SaveDataToFile& d) { d.lvls = 4; })},
-        {"2^32 (wraps to 0)", "{\"hpLvl\": 4294967296, \"lvls\": 4}", With([](SaveDataToFile& d) { d.lvls = 4; })},
-        {"2^32 + 5 (wraps to 5)", "{\"hpLvl\": 4294967301}", empty},
-        {"beyond 64 bits", "{\"hpLvl\": 123456789012345678901234567890}", empty},
-        {"negative zero", "{\"scores\": -0, \"lvls\": 4}", With([](SaveDataToFile& d) { d.lvls = 4; })},
+         Level4([](SaveDataToFile& d) { d.lvls = 7; d.hpLvl = 2; }), {}},
+        {"byte-order mark", "\xEF\xBB\xBF{\"lvls\": 2}", Level4([](SaveDataToFile& d) { d.lvls = 2; }), {}},
+        {"last of a repeated key", "{\"lvls\": 2, \"lvls\": 5}", Level4([](SaveDataToFile& d) { d.lvls = 5; }), {}},
+        {"escaped string", "{\"sceneName\": \"Ro\\u00e9f\\n\", \"lvls\": 4}",
+         Level4([](SaveDataToFile& d) { d.sceneName = "Ro\xC3\xA9" "f\n"; }), {}},
+        {"any string is a scene name", "{\"sceneName\": \"\", \"lvls\": 4}", Level4(), {}},
+        // A value of the wrong type takes the field's first-launch value, without
+        // disturbing the other keys, and is named with the value found.
+        {"int as string", "{\"scores\": \"1250\", \"lvls\": 4}", Level4(), {"scores: \"1250\" is not an integer"}},
+        {"int as fraction", "{\"scores\": 5.5, \"lvls\": 4}", Level4(), {"scores: 5.5 is not an integer"}},
+        {"int as whole float", "{\"lvls\": 4.0}", Level4([](SaveDataToFile& d) { d.lvls = 1; }),
+         {"lvls: 4.0 is not an integer"}},
+        {"int with exponent", "{\"scores\": 5e0, \"lvls\": 4}", Level4(), {"scores: 5.0 is not an integer"}},
+        {"int as bool", "{\"scores\": true, \"lvls\": 4}", Level4(), {"scores: true is not an integer"}},
+        {"int as null", "{\"accLvl\": null, \"lvls\": 4}", Level4(), {"accLvl: null is not an integer"}},
+        {"int as array", "{\"atkSpeedLvl\": [5], \"lvls\": 4}", Level4(), {"atkSpeedLvl: [5] is not an integer"}},
+        {"int as object", "{\"moveSpeedLvl\": {\"v\": 5}, \"lvls\": 4}", Level4(),
+         {"moveSpeedLvl: {\"v\":5} is not an integer"}},
+        {"string as number", "{\"sceneName\": 5, \"lvls\": 4}",
+         Level4([](SaveDataToFile& d) { d.sceneName = "Parking"; }), {"sceneName: 5 is not a string"}},
+        {"string as null", "{\"sceneName\": null, \"lvls\": 4}",
+         Level4([](SaveDataToFile& d) { d.sceneName = "Parking"; }), {"sceneName: null is not a string"}},
+        {"bool as number", "{\"firstLaunch\": 0, \"lvls\": 4}",
+         Level4([](SaveDataToFile& d) { d.firstLaunch = true; }), {"firstLaunch: 0 is not true or false"}},
+        {"bool as string", "{\"firstLaunch\": \"false\", \"lvls\": 4}",
+         Level4([](SaveDataToFile& d) { d.firstLaunch = true; }), {"firstLaunch: \"false\" is not true or false"}},
+        {"bool as true", "{\"firstLaunch\": true, \"lvls\": 4}", Level4([](SaveDataToFile& d) { d.firstLaunch = true; }),
+         {}},
+        // Ranges: 0 to 2147483647, the level number from 1. Never wrapped or clamped.
+        {"int max everywhere",
+         "{\"scores\": 2147483647, \"lvls\": 2147483647, \"randomLevelIndex\": 2147483647, \"atkRangeLvl\": 2147483647, "
+         "\"atkSpeedLvl\": 2147483647, \"moveSpeedLvl\": 2147483647, \"accLvl\": 2147483647, \"hpLvl\": 2147483647}",
+         Level4([](SaveDataToFile& d) {
+             d.scores = d.lvls = d.randomLevelIndex = d.atkRangeLvl = d.atkSpeedLvl = d.moveSpeedLvl = d.accLvl =
+                 d.hpLvl = 2147483647;
+         }),
+         {}},
+        {"int min", "{\"scores\": -2147483648, \"lvls\": 4}", Level4(), {"scores: -2147483648 is below 0"}},
+        {"one above int max", "{\"scores\": 2147483648, \"lvls\": 4}", Level4(),
+         {"scores: 2147483648 is above 2147483647"}},
+        {"one below int min", "{\"scores\": -2147483649, \"lvls\": 4}", Level4(), {"scores: -2147483649 is below 0"}},
+        {"2^32 (wraps to 0)", "{\"hpLvl\": 4294967296, \"lvls\": 4}", Level4(),
+         {"hpLvl: 4294967296 is above 2147483647"}},
+        {"2^32 + 5 (wraps to 5)", "{\"hpLvl\": 4294967301, \"lvls\": 4}", Level4(),
+         {"hpLvl: 4294967301 is above 2147483647"}},
+        {"2^63 (wraps negative)", "{\"scores\": 9223372036854775808, \"lvls\": 4}", Level4(),
+         {"scores: 9223372036854775808 is above 2147483647"}},
+        {"beyond 64 bits", "{\"hpLvl\": 123456789012345678901234567890, \"lvls\": 4}", Level4(),
+         {"hpLvl: 1.2345678901234568e+29 is above 2147483647"}},
+        {"huge float", "{\"scores\": 1e300, \"lvls\": 4}", Level4(), {"scores: 1e+300 is above 2147483647"}},
+        {"negative zero", "{\"scores\": -0, \"lvls\": 4}", Level4(), {}},
+        {"debt", "{\"scores\": -100, \"lvls\": 4}", Level4(), {"scores: -100 is below 0"}},
+        {"level 0", "{\"lvls\": 0}", Level4([](SaveDataToFile& d) { d.lvls = 1; }), {"lvls: 0 is below 1"}},
+        {"negative level", "{\"lvls\": -5}", Level4([](SaveDataToFile& d) { d.lvls = 1; }), {"lvls: -5 is below 1"}},
+        {"negative skill level", "{\"hpLvl\": -3, \"accLvl\": 2, \"lvls\": 4}",
+         Level4([](SaveDataToFile& d) { d.accLvl = 2; }), {"hpLvl: -3 is below 0"}},
+        {"negative random level", "{\"randomLevelIndex\": -1, \"lvls\": 4}", Level4(),
+         {"randomLevelIndex: -1 is below 0"}},
+        {"level and skill levels at their first values", "{\"lvls\": 1, \"hpLvl\": 0, \"atkRangeLvl\": 0}",
+         Level4([](SaveDataToFile& d) { d.lvls = 1; }), {}},
+        // Every bad field is named, in the record's order; the good ones stay.
+        {"several bad fields",
+         "{\"hpLvl\": -1, \"lvls\": 4.0, \"sceneName\": \"Roof\", \"scores\": \"1250\", \"accLvl\": 3}",
+         Level4([](SaveDataToFile& d) { d.lvls = 1; d.sceneName = "Roof"; d.accLvl = 3; }),
+         {"scores: \"1250\" is not an integer", "lvls: 4.0 is not an integer", "hpLvl: -1 is below 0"}},
     };
     for (const ParseCase& c : cases) {
-        const auto got = SaveFile::Parse(c.text);
+        SCOPED_TRACE(c.name);
+        const auto got = SaveFile::Read(c.text);
+        EXPECT_EQ(SaveFile::Parse(c.text).has_value(), got.has_value());
         if (!c.expected) {
-            EXPECT_FALSE(got.has_value()) << c.name;
+            EXPECT_FALSE(got.has_value());
             continue;
         }
-        ASSERT_TRUE(got.has_value()) << c.name;
-        EXPECT_EQ(*got, *c.expected) << c.name << "\ngot:\n" << SaveFile::Serialize(*got);
+        ASSERT_TRUE(got.has_value());
+        EXPECT_EQ(got->data, *c.expected) << "got:\n" << SaveFile::Serialize(got->data);
+        EXPECT_EQ(got->problems, c.problems);
+        EXPECT_EQ(SaveFile::Parse(c.text), got->data);
     }
+}
+
+TEST(SaveFileCodec, NotesStayOnOneShortLine) {
+    const std::string longText(500, 'x');
+    const auto got = SaveFile::Read("{\"lvls\": 4, \"scores\": \"line\\nbreak\\u0000\", \"hpLvl\": \"" + longText +
+                                    "\", \"accLvl\": \"\xC3\xA9\"}");
+    ASSERT_TRUE(got.has_value());
+    ASSERT_EQ(got->problems.size(), 3u);
+    EXPECT_EQ(got->problems[0], "scores: \"line\\nbreak\\u0000\" is not an integer");
+    EXPECT_EQ(got->problems[1], "accLvl: \"\\u00e9\" is not an integer");  // ASCII only: safe to cut anywhere
+    EXPECT_LT(got->problems[2].size(), 100u) << got->problems[2];
+    EXPECT_NE(got->problems[2].find("xxx..."), std::string::npos) << got->problems[2];
 }
 
 // ------------------------------------------------------------------------- files
