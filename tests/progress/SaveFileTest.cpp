@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -288,6 +290,7 @@ TEST_F(SaveFileDisk, UnreadableFileIsKeptAsideAndTheBackupOrFreshValuesUsed) {
         SCOPED_TRACE(c.name);
         for (const auto& e : fs::directory_iterator(dir)) fs::remove_all(e.path());
         WriteText(save, c.saveText);
+        ASSERT_EQ(::chmod(save.c_str(), 0644), 0);
         if (c.bakText) WriteText(bak, *c.bakText);
         fs::path kept = dir / "Save.json.corrupt";
         for (int i = 0; i < c.olderCorruptCopies; ++i) {
@@ -301,9 +304,14 @@ TEST_F(SaveFileDisk, UnreadableFileIsKeptAsideAndTheBackupOrFreshValuesUsed) {
 
         EXPECT_EQ(r.origin, c.origin);
         EXPECT_EQ(r.data, c.origin == SaveFile::Origin::Backup ? SampleRecord() : SaveDataToFile{});
-        // The bad file is copied aside under the first free name; older copies stay.
+        // The bad file is copied aside under the first free name, as a file of its own
+        // that only the owner can read; older copies stay.
         ASSERT_TRUE(fs::exists(kept)) << kept;
         EXPECT_EQ(ReadText(kept), c.saveText);
+        struct stat st {};
+        ASSERT_EQ(::lstat(kept.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0600u);
+        EXPECT_EQ(st.st_nlink, 1u);
         for (int i = 0; i < c.olderCorruptCopies; ++i) {
             const fs::path older = dir / ("Save.json.corrupt" + (i == 0 ? std::string() : "." + std::to_string(i)));
             EXPECT_EQ(ReadText(older), "older copy " + std::to_string(i));
@@ -317,7 +325,7 @@ TEST_F(SaveFileDisk, UnreadableFileIsKeptAsideAndTheBackupOrFreshValuesUsed) {
     }
 }
 
-TEST_F(SaveFileDisk, SaveFileThatIsAFolderCountsAsUnreadable) {
+TEST_F(SaveFileDisk, SaveFileThatIsAFolderIsMovedAsideAsItIs) {
     fs::create_directories(save / "inside");
     WriteText(bak, SaveFile::Serialize(SampleRecord()));
     LogCapture log;
@@ -325,6 +333,75 @@ TEST_F(SaveFileDisk, SaveFileThatIsAFolderCountsAsUnreadable) {
     EXPECT_EQ(r.origin, SaveFile::Origin::Backup);
     EXPECT_EQ(r.data, SampleRecord());
     EXPECT_EQ(log.Lines().size(), 1u);
+    EXPECT_FALSE(fs::exists(save));  // the name is free for a good file again
+    EXPECT_TRUE(fs::is_directory(dir / "Save.json.corrupt" / "inside"));
+    ASSERT_TRUE(SaveFile::Save(save, r.data));
+    EXPECT_EQ(ReadText(save), SaveFile::Serialize(SampleRecord()));
+}
+
+TEST_F(SaveFileDisk, FileWithBadValuesIsKeptAsideAndTheBackupUsedOnlyWhenGood) {
+    const std::string bad = R"({"scores": "1250", "lvls": 12, "hpLvl": 3, "firstLaunch": false})";
+    SaveDataToFile repaired;
+    repaired.lvls = 12;
+    repaired.hpLvl = 3;
+    const struct {
+        const char* name;
+        std::optional<std::string> bakText;
+        SaveFile::Origin origin;
+        SaveDataToFile data;
+    } cases[] = {
+        {"no backup", std::nullopt, SaveFile::Origin::Repaired, repaired},
+        {"good backup", SaveFile::Serialize(SampleRecord()), SaveFile::Origin::Backup, SampleRecord()},
+        {"backup with a bad value too", std::string(R"({"lvls": -1})"), SaveFile::Origin::Repaired, repaired},
+        {"unreadable backup", std::string("{"), SaveFile::Origin::Repaired, repaired},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto& e : fs::directory_iterator(dir)) fs::remove_all(e.path());
+        WriteText(save, bad);
+        if (c.bakText) WriteText(bak, *c.bakText);
+        LogCapture log;
+        const auto r = SaveFile::Load(save);
+        EXPECT_EQ(r.origin, c.origin);
+        EXPECT_EQ(r.data, c.data);
+        EXPECT_EQ(ReadText(dir / "Save.json.corrupt"), bad);
+        EXPECT_EQ(ReadText(save), bad);  // rewritten by the caller, not by the load
+        ASSERT_EQ(log.Lines().size(), 1u);
+        EXPECT_NE(log.Lines()[0].find("scores: \"1250\" is not an integer"), std::string::npos) << log.Lines()[0];
+        EXPECT_NE(log.Lines()[0].find((dir / "Save.json.corrupt").string()), std::string::npos) << log.Lines()[0];
+
+        // The file with the bad value never becomes the backup.
+        ASSERT_TRUE(SaveFile::Save(save, r.data));
+        if (c.bakText)
+            EXPECT_EQ(ReadText(bak), *c.bakText);
+        else
+            EXPECT_FALSE(Files::Exists(bak));
+    }
+}
+
+TEST_F(SaveFileDisk, SaveFileNamesAreTheFileItsBackupAndTheirKeptCopies) {
+    const struct {
+        const char* name;
+        bool owned;
+    } cases[] = {
+        {"Save.json", true},
+        {"Save.json.bak", true},
+        {"Save.json.corrupt", true},
+        {"Save.json.corrupt.12", true},
+        {"Save.json.bak.corrupt", true},
+        {"Save.json.bak.corrupt.3", true},
+        {"Save.json.bak.bak", false},
+        {"Save.json.corrupt.", false},
+        {"Save.json.corrupt.x", false},
+        {"Save.json.corrupt.1.2", false},
+        {"Save.json.old", false},
+        {"Save.jsonx", false},
+        {"save.json", false},
+        {"Save", false},
+        {"analytics.jsonl", false},
+        {"", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(SaveFile::IsSaveFileName(save, c.name), c.owned) << c.name;
 }
 
 TEST_F(SaveFileDisk, SaveWritesTheTextAndKeepsThePreviousFileAsBackup) {
@@ -347,13 +424,16 @@ TEST_F(SaveFileDisk, SaveWritesTheTextAndKeepsThePreviousFileAsBackup) {
     EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 2);
 }
 
-TEST_F(SaveFileDisk, UnreadableCurrentFileNeverReplacesAGoodBackup) {
+TEST_F(SaveFileDisk, UnusableCurrentFileNeverReplacesAGoodBackup) {
     const std::string goodBak = SaveFile::Serialize(SampleRecord());
-    WriteText(bak, goodBak);
-    WriteText(save, "{ broken");
-    ASSERT_TRUE(SaveFile::Save(save, FirstLaunchRecord()));
-    EXPECT_EQ(ReadText(save), kFirstLaunchText);
-    EXPECT_EQ(ReadText(bak), goodBak);
+    for (const char* current : {"{ broken", "{\"lvls\": 0}", "{\"lvls\": 3, \"scores\": -1}"}) {
+        SCOPED_TRACE(current);
+        WriteText(bak, goodBak);
+        WriteText(save, current);
+        ASSERT_TRUE(SaveFile::Save(save, FirstLaunchRecord()));
+        EXPECT_EQ(ReadText(save), kFirstLaunchText);
+        EXPECT_EQ(ReadText(bak), goodBak);
+    }
 }
 
 TEST_F(SaveFileDisk, FailedWriteIsLoggedOnceAndLeavesTheOldFile) {
@@ -375,6 +455,7 @@ TEST_F(SaveFileDisk, FailedWriteIsLoggedOnceAndLeavesTheOldFile) {
 
 TEST_F(SaveFileDisk, KilledWhileSavingNeverLeavesABrokenFile) {
     ASSERT_TRUE(SaveFile::Save(save, FirstLaunchRecord()));
+    std::set<int> killed;
     for (int round = 0; round < 12; ++round) {
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
@@ -398,8 +479,38 @@ TEST_F(SaveFileDisk, KilledWhileSavingNeverLeavesABrokenFile) {
         if (backup) {
             EXPECT_TRUE(SaveFile::Parse(*backup).has_value()) << "round " << round;
         }
-        // The killed writer's temporary file is not a save; leave it to the next writer.
+        // A killed writer's temporary file (when the kill came mid-write) stays until the
+        // next start; only killed writers leave one.
+        killed.insert(static_cast<int>(child));
+        for (const auto& e : fs::directory_iterator(dir)) {
+            const auto temp = Files::ParseTemporaryName(e.path().filename().string());
+            if (temp) {
+                EXPECT_EQ(killed.count(temp->pid), 1u) << e.path();
+            }
+        }
     }
+    // The temporaries a killed writer of each kind leaves, in case no kill above came
+    // mid-write, and entries that are not temporaries of the save's files.
+    const pid_t gone = ::fork();
+    ASSERT_GE(gone, 0);
+    if (gone == 0) ::_exit(0);
+    ::waitpid(gone, nullptr, 0);
+    const std::string pid = std::to_string(gone);
+    for (const char* name : {"Save.json", "Save.json.bak", "Save.json.corrupt", "Save.json.bak.corrupt.2"})
+        WriteText(dir / (std::string(name) + ".tmp-" + pid), "half-written");
+    const std::set<std::string> others = {"notes.txt.tmp-" + pid, "Save.json.old.tmp-" + pid,
+                                          "Save.json.tmp-" + std::to_string(::getppid())};
+    for (const std::string& name : others) WriteText(dir / name, "not ours, or still being written");
+
+    // The next start.
+    LogCapture log;
+    const auto r = SaveFile::Load(save);
+    EXPECT_EQ(r.origin, SaveFile::Origin::File);
+    std::set<std::string> left;
+    for (const auto& e : fs::directory_iterator(dir))
+        if (Files::ParseTemporaryName(e.path().filename().string())) left.insert(e.path().filename().string());
+    EXPECT_EQ(left, others);
+    EXPECT_EQ(log.Count("temporary file(s) left by interrupted saves"), 1) << ::testing::PrintToString(log.Lines());
 }
 
 }  // namespace
