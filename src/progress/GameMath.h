@@ -50,6 +50,9 @@ public:
     // through these.
     static int AddSaturated(int a, int b);
     static int SubtractSaturated(int a, int b);
+    // x truncated toward zero and held to the int range (NaN gives 0): a float near the
+    // int limit rounds past it.
+    static int TruncToInt(float x);
 };
 
 }  // namespace pb

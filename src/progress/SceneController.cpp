@@ -169,7 +169,7 @@ Routine SceneController::IncreaceScoreCo() {
     while (t < 1) {
         t += Time::deltaTime() / countUpSeconds;
         const float k = std::clamp(t, 0.0f, 1.0f);
-        SetText(pointCount, static_cast<int>(start + (end - start) * k));
+        SetText(pointCount, GameMath::TruncToInt(start + (end - start) * k));
         co_await NextFrame();
     }
 }
