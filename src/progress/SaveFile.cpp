@@ -209,6 +209,13 @@ std::optional<SaveDataToFile> ReadGood(const std::filesystem::path& path) {
     return std::move(r->data);
 }
 
+// "is a symbolic link, not a regular file", "is not a regular file", ...
+std::string NoFile(Files::EntryType type) {
+    std::string text = std::string("is ") + Files::Describe(type);
+    if (type != Files::EntryType::Other) text += ", not a regular file";
+    return text;
+}
+
 // A backup that is a link or no regular file is never read; it is moved out of the way
 // so the next backup can take its name.
 void SetBackupAsideIfNoFile(const std::filesystem::path& bak) {
@@ -216,11 +223,9 @@ void SetBackupAsideIfNoFile(const std::filesystem::path& bak) {
     if (type == Files::EntryType::Missing || type == Files::EntryType::File) return;
     std::string error;
     if (const auto kept = Files::MoveAside(bak, ".corrupt", &error))
-        Log::Warning("Save backup {} is {}, not a save file; moved it aside as {}", bak.string(), Files::Describe(type),
-                     kept->string());
+        Log::Warning("Save backup {} {}; moved it aside as {}", bak.string(), NoFile(type), kept->string());
     else
-        Log::Warning("Save backup {} is {}, not a save file; could not move it aside ({})", bak.string(),
-                     Files::Describe(type), error);
+        Log::Warning("Save backup {} {}; could not move it aside ({})", bak.string(), NoFile(type), error);
 }
 
 std::string Joined(const std::vector<std::string>& parts) {
@@ -248,7 +253,7 @@ SaveFile::LoadResult SaveFile::Load(const std::filesystem::path& path) {
     std::optional<Reading> reading;
     if (type != Files::EntryType::File) {
         // Never opened: a link is moved as the link, whatever it points at.
-        problem = std::string("is ") + Files::Describe(type) + ", not a save file";
+        problem = NoFile(type);
         kept = Files::MoveAside(path, ".corrupt", &keepError);
         moved = true;
     } else if (std::string why; const auto text = Files::ReadRegularFile(path, &why)) {

@@ -31,7 +31,7 @@ enum class EntryType {
     Other,    // a fifo, a socket, a device
 };
 EntryType TypeOf(const std::filesystem::path& path);
-// "a regular file", "a symbolic link", ... for messages.
+// "a regular file", "a symbolic link", "a folder", "not a regular file" ... for messages.
 const char* Describe(EntryType type);
 
 // The whole file, or nullopt when it cannot be read (missing, a folder, no permission).
