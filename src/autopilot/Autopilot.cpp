@@ -14,6 +14,7 @@
 #include "platform/ui/Image.h"
 #include "player/PlayerAttack.h"
 #include "player/PlayerController.h"
+#include "progress/GameMath.h"
 #include "progress/SceneController.h"
 #include "progress/SystemData.h"
 #include "ui/MenuController.h"
@@ -22,6 +23,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <sstream>
 
@@ -68,7 +70,7 @@ int Autopilot::Losses() const {
 }
 
 std::string Autopilot::Summary() const {
-    int coins = 0;
+    int64_t coins = 0;  // awards near the int limit add up past it
     for (const FightRecord& r : fights) coins += r.coinsAwarded;
     std::ostringstream s;
     s << "autoplay: " << fights.size() << " fights, " << Wins() << " wins, " << Losses() << " losses"
@@ -182,8 +184,11 @@ void Autopilot::Decide(const std::string& result) {
     const int coins = SystemData::GetScores();
     current.result = result;
     current.coinsAwarded = sc.TakedCoins();
-    // Coins that went down before the award in the deciding frame went on boosts too.
-    current.boostsSpent += std::max(0, lastCoins - (coins - current.coinsAwarded));
+    // Coins that went down before the award in the deciding frame went on boosts too. (A
+    // balance that the award took to the int limit cannot tell them apart; none are
+    // counted then.)
+    const int expected = GameMath::AddSaturated(lastCoins, current.coinsAwarded);
+    if (coins < expected) current.boostsSpent += expected - coins;
     current.balanceAfter = coins;
     current.seconds = Time::timeAsDouble() - sceneStartTime;
     current.frames = Time::frameCount() - sceneStartFrame;

@@ -21,15 +21,6 @@ float ToFloat(float x) {
 float Mul(float a, float b) { return ToFloat(a * b); }
 float Add(float a, float b) { return ToFloat(a + b); }
 
-// Truncation toward zero that saturates instead of overflowing (a wildly edited save
-// file can push a formula past the int range).
-int TruncToInt(float x) {
-    if (x != x) return 0;
-    if (x >= 2147483648.0f) return INT32_MAX;
-    if (x <= -2147483648.0f) return INT32_MIN;
-    return static_cast<int>(x);
-}
-
 int ClampedLevel(const SkillInfo& row) {
     return std::clamp(SystemData::GetSkillLevel(row.skillType), 0, row.maxSkillLevel);
 }
@@ -80,6 +71,24 @@ float GameMath::GetPlayerHp(float baseHp) {
 }
 
 float GameMath::GetPlayerThrowAngle() { return 0.0f; }
+
+namespace {
+
+int Saturated(int64_t sum) { return static_cast<int>(std::clamp<int64_t>(sum, INT32_MIN, INT32_MAX)); }
+
+}  // namespace
+
+// Saturates instead of overflowing: a wildly edited save file can push a formula past
+// the int range.
+int GameMath::TruncToInt(float x) {
+    if (x != x) return 0;
+    if (x >= 2147483648.0f) return INT32_MAX;
+    if (x <= -2147483648.0f) return INT32_MIN;
+    return static_cast<int>(x);
+}
+
+int GameMath::AddSaturated(int a, int b) { return Saturated(static_cast<int64_t>(a) + b); }
+int GameMath::SubtractSaturated(int a, int b) { return Saturated(static_cast<int64_t>(a) - b); }
 
 // Upgrade panels name their skills in scene data ("skillType": "MoveSpd").
 REGISTER_ENUM(SkillType, None, Hp, Acc, MoveSpd, AtkRange, AtkSpeed);

@@ -44,6 +44,15 @@ public:
     static float GetPlayerHp(float baseHp);
     // Angle offset of a thrown pillow; accuracy has no effect yet.
     static float GetPlayerThrowAngle();
+
+    // a + b and a - b held to the int range. Balances, level numbers and skill levels can
+    // stand at its ends (a save file may hold any of them), so every sum of them goes
+    // through these.
+    static int AddSaturated(int a, int b);
+    static int SubtractSaturated(int a, int b);
+    // x truncated toward zero and held to the int range (NaN gives 0): a float near the
+    // int limit rounds past it.
+    static int TruncToInt(float x);
 };
 
 }  // namespace pb

@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
 #include <cstdint>
 #include <exception>
 #include <limits>
@@ -14,40 +15,115 @@ namespace pb {
 namespace {
 
 using Json = nlohmann::json;
+constexpr int32_t kIntMax = std::numeric_limits<int32_t>::max();
 
-// Integers only, and only those that fit: a float (even a whole one), an out-of-range
-// integer or any other type reads as missing.
-std::optional<int32_t> ReadInt(const Json& object, const char* key) {
-    const auto it = object.find(key);
-    if (it == object.end()) return std::nullopt;
-    if (it->is_number_unsigned()) {
-        const auto v = it->get<uint64_t>();
-        if (v > static_cast<uint64_t>(std::numeric_limits<int32_t>::max())) return std::nullopt;
-        return static_cast<int32_t>(v);
+// The integer fields, with the lowest value each may hold.
+struct IntField {
+    const char* key;
+    int32_t SaveDataToFile::*member;
+    int32_t min;
+};
+
+constexpr IntField kIntFields[] = {
+    {"scores", &SaveDataToFile::scores, 0},
+    {"lvls", &SaveDataToFile::lvls, 1},
+    {"randomLevelIndex", &SaveDataToFile::randomLevelIndex, 0},
+    {"atkRangeLvl", &SaveDataToFile::atkRangeLvl, 0},
+    {"atkSpeedLvl", &SaveDataToFile::atkSpeedLvl, 0},
+    {"moveSpeedLvl", &SaveDataToFile::moveSpeedLvl, 0},
+    {"accLvl", &SaveDataToFile::accLvl, 0},
+    {"hpLvl", &SaveDataToFile::hpLvl, 0},
+};
+
+// A value as it can be shown in one log line: JSON, ASCII only (control characters and
+// everything else escaped), cut short when long.
+std::string Shown(const Json& value) {
+    constexpr size_t kMaxShown = 64;
+    std::string text = value.dump(-1, ' ', true, Json::error_handler_t::replace);
+    if (text.size() > kMaxShown) text = text.substr(0, kMaxShown) + "...";
+    return text;
+}
+
+// Why a JSON value is no integer of [min, kIntMax]; empty when it is one.
+std::string IntProblem(const Json& v, int32_t min, int32_t& out) {
+    if (v.is_number_unsigned()) {
+        const auto u = v.get<uint64_t>();
+        if (u > static_cast<uint64_t>(kIntMax)) return "is above " + std::to_string(kIntMax);
+        out = static_cast<int32_t>(u);
+    } else if (v.is_number_integer()) {
+        const auto i = v.get<int64_t>();
+        if (i > kIntMax) return "is above " + std::to_string(kIntMax);
+        if (i < min) return "is below " + std::to_string(min);
+        out = static_cast<int32_t>(i);
+    } else if (v.is_number_float()) {
+        // Too long for 64 bits, or written with a point or an exponent: no integer here,
+        // but a huge whole number is better told as out of range.
+        const double d = v.get<double>();
+        if (std::isfinite(d) && d == std::trunc(d)) {
+            if (d > kIntMax) return "is above " + std::to_string(kIntMax);
+            if (d < min) return "is below " + std::to_string(min);
+        }
+        return "is not an integer";
+    } else {
+        return "is not an integer";
     }
-    if (it->is_number_integer()) {
-        const auto v = it->get<int64_t>();
-        if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max()) return std::nullopt;
-        return static_cast<int32_t>(v);
+    if (out < min) return "is below " + std::to_string(min);
+    return {};
+}
+
+// The record's field from `object`: a good value is stored; a bad one is noted and the
+// field is given its first-launch value.
+void ReadInt(const Json& object, const IntField& f, SaveFile::Reading& r, const SaveDataToFile& first) {
+    const auto it = object.find(f.key);
+    int32_t value = 0;  // a missing key reads as the empty record's value
+    std::string problem;
+    if (it == object.end()) {
+        if (value < f.min) problem = std::string(f.key) + " is missing";
+    } else if (std::string why = IntProblem(*it, f.min, value); !why.empty()) {
+        problem = std::string(f.key) + ": " + Shown(*it) + " " + why;
     }
-    return std::nullopt;
+    if (problem.empty()) {
+        r.data.*f.member = value;
+    } else {
+        r.data.*f.member = first.*f.member;
+        r.problems.push_back(std::move(problem));
+    }
 }
 
-void Read(const Json& object, const char* key, int32_t& out) {
-    if (auto v = ReadInt(object, key)) out = *v;
-}
-
-void Read(const Json& object, const char* key, bool& out) {
+void ReadBool(const Json& object, const char* key, bool SaveDataToFile::*member, SaveFile::Reading& r,
+              const SaveDataToFile& first) {
     const auto it = object.find(key);
-    if (it != object.end() && it->is_boolean()) out = it->get<bool>();
+    if (it == object.end()) return;
+    if (it->is_boolean()) {
+        r.data.*member = it->get<bool>();
+        return;
+    }
+    r.data.*member = first.*member;
+    r.problems.push_back(std::string(key) + ": " + Shown(*it) + " is not true or false");
 }
 
-void Read(const Json& object, const char* key, std::string& out) {
+void ReadString(const Json& object, const char* key, std::string SaveDataToFile::*member, SaveFile::Reading& r,
+                const SaveDataToFile& first) {
     const auto it = object.find(key);
-    if (it != object.end() && it->is_string()) out = it->get<std::string>();
+    if (it == object.end()) return;
+    if (it->is_string()) {
+        r.data.*member = it->get<std::string>();
+        return;
+    }
+    r.data.*member = first.*member;
+    r.problems.push_back(std::string(key) + ": " + Shown(*it) + " is not a string");
 }
 
 }  // namespace
+
+SaveDataToFile SaveFile::FirstLaunchRecord() {
+    SaveDataToFile d;
+    d.scores = 0;
+    d.sceneName = "Parking";
+    d.lvls = 1;
+    d.firstLaunch = true;
+    return d;
+}
 
 std::string SaveFile::Serialize(const SaveDataToFile& data) {
     // ordered_json keeps the keys in insertion order: the record's declaration order.
@@ -67,26 +143,29 @@ std::string SaveFile::Serialize(const SaveDataToFile& data) {
     return j.dump(4, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
-std::optional<SaveDataToFile> SaveFile::Parse(std::string_view text) {
+std::optional<SaveFile::Reading> SaveFile::Read(std::string_view text) {
     try {
         const Json j = Json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
         if (j.is_discarded() || !j.is_object()) return std::nullopt;
-        SaveDataToFile d;
-        Read(j, "scores", d.scores);
-        Read(j, "sceneName", d.sceneName);
-        Read(j, "lvls", d.lvls);
-        Read(j, "firstLaunch", d.firstLaunch);
-        Read(j, "randomLevelIndex", d.randomLevelIndex);
-        Read(j, "atkRangeLvl", d.atkRangeLvl);
-        Read(j, "atkSpeedLvl", d.atkSpeedLvl);
-        Read(j, "moveSpeedLvl", d.moveSpeedLvl);
-        Read(j, "accLvl", d.accLvl);
-        Read(j, "hpLvl", d.hpLvl);
-        return d;
+        const SaveDataToFile first = FirstLaunchRecord();
+        Reading r;
+        // Notes in the order of the file's keys as the record declares them.
+        ReadInt(j, kIntFields[0], r, first);
+        ReadString(j, "sceneName", &SaveDataToFile::sceneName, r, first);
+        ReadInt(j, kIntFields[1], r, first);
+        ReadBool(j, "firstLaunch", &SaveDataToFile::firstLaunch, r, first);
+        for (size_t i = 2; i < std::size(kIntFields); ++i) ReadInt(j, kIntFields[i], r, first);
+        return r;
     } catch (const std::exception&) {
         // Only running out of memory can get here; a save that cannot be read is no save.
         return std::nullopt;
     }
+}
+
+std::optional<SaveDataToFile> SaveFile::Parse(std::string_view text) {
+    std::optional<Reading> r = Read(text);
+    if (!r) return std::nullopt;
+    return std::move(r->data);
 }
 
 std::filesystem::path SaveFile::BackupPath(const std::filesystem::path& path) {
@@ -95,45 +174,130 @@ std::filesystem::path SaveFile::BackupPath(const std::filesystem::path& path) {
     return bak;
 }
 
+bool SaveFile::IsSaveFileName(const std::filesystem::path& path, std::string_view fileName) {
+    const std::string base = path.filename().string();
+    if (base.empty() || fileName.substr(0, base.size()) != base) return false;
+    std::string_view rest = fileName.substr(base.size());
+    auto take = [&rest](std::string_view part) {
+        if (rest.substr(0, part.size()) != part) return false;
+        rest.remove_prefix(part.size());
+        return true;
+    };
+    take(".bak");
+    if (rest.empty()) return true;
+    if (!take(".corrupt")) return false;
+    if (rest.empty()) return true;
+    if (!take(".") || rest.empty()) return false;
+    return rest.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+std::vector<std::filesystem::path> SaveFile::RemoveStaleTemporaries(const std::filesystem::path& path) {
+    std::filesystem::path folder = path.parent_path();
+    if (folder.empty()) folder = ".";
+    return Files::RemoveStaleTemporaries(folder,
+                                         [&path](std::string_view name) { return IsSaveFileName(path, name); });
+}
+
 namespace {
 
-std::optional<SaveDataToFile> ReadAndParse(const std::filesystem::path& path) {
-    const auto text = Files::ReadAllText(path);
+// The file's record when it is a good save: a regular file with every value good.
+std::optional<SaveDataToFile> ReadGood(const std::filesystem::path& path) {
+    const auto text = Files::ReadRegularFile(path);
     if (!text) return std::nullopt;
-    return SaveFile::Parse(*text);
+    std::optional<SaveFile::Reading> r = SaveFile::Read(*text);
+    if (!r || !r->problems.empty()) return std::nullopt;
+    return std::move(r->data);
+}
+
+// "is a symbolic link, not a regular file", "is not a regular file", ...
+std::string NoFile(Files::EntryType type) {
+    std::string text = std::string("is ") + Files::Describe(type);
+    if (type != Files::EntryType::Other) text += ", not a regular file";
+    return text;
+}
+
+// A backup that is a link or no regular file is never read; it is moved out of the way
+// so the next backup can take its name.
+void SetBackupAsideIfNoFile(const std::filesystem::path& bak) {
+    const Files::EntryType type = Files::TypeOf(bak);
+    if (type == Files::EntryType::Missing || type == Files::EntryType::File) return;
+    std::string error;
+    if (const auto kept = Files::MoveAside(bak, ".corrupt", &error))
+        Log::Warning("Save backup {} {}; moved it aside as {}", bak.string(), NoFile(type), kept->string());
+    else
+        Log::Warning("Save backup {} {}; could not move it aside ({})", bak.string(), NoFile(type), error);
+}
+
+std::string Joined(const std::vector<std::string>& parts) {
+    std::string out;
+    for (const std::string& p : parts) out += (out.empty() ? "" : "; ") + p;
+    return out;
 }
 
 }  // namespace
 
 SaveFile::LoadResult SaveFile::Load(const std::filesystem::path& path) {
-    if (!Files::Exists(path)) return {};
-    if (auto data = ReadAndParse(path)) return {Origin::File, std::move(*data)};
-
-    // Unreadable: keep a copy for inspection (never over an older one), then fall back.
-    const std::filesystem::path kept = Files::FreeSiblingName(path, ".corrupt");
-    std::string error;
-    const bool copied = Files::ReplaceCopy(path, kept, &error);
+    if (const auto removed = RemoveStaleTemporaries(path); !removed.empty())
+        Log::Info("Removed {} temporary file(s) left by interrupted saves next to {}", removed.size(), path.string());
     const std::filesystem::path bak = BackupPath(path);
-    std::optional<SaveDataToFile> fromBackup;
-    if (Files::Exists(bak)) fromBackup = ReadAndParse(bak);
+    SetBackupAsideIfNoFile(bak);
 
-    const char* startingFrom = fromBackup ? "the backup " : "first-launch values";
-    const std::string backupName = fromBackup ? bak.string() : std::string();
-    if (copied)
-        Log::Warning("Save file {} is not readable; kept it as {} and started from {}{}", path.string(),
-                     kept.string(), startingFrom, backupName);
+    const Files::EntryType type = Files::TypeOf(path);
+    if (type == Files::EntryType::Missing) return {};
+
+    // What is wrong with the file, and where it was kept.
+    std::string problem;
+    std::optional<std::filesystem::path> kept;
+    bool moved = false;
+    std::string keepError;
+    std::optional<Reading> reading;
+    if (type != Files::EntryType::File) {
+        // Never opened: a link is moved as the link, whatever it points at.
+        problem = NoFile(type);
+        kept = Files::MoveAside(path, ".corrupt", &keepError);
+        moved = true;
+    } else if (std::string why; const auto text = Files::ReadRegularFile(path, &why)) {
+        reading = Read(*text);
+        if (reading && reading->problems.empty()) return {Origin::File, std::move(reading->data)};
+        problem = reading ? "holds values it cannot use (" + Joined(reading->problems) + ")" : "is not readable";
+        // An owner-only copy of the bytes: a link to the file would share its
+        // permissions and anything else that links it.
+        kept = Files::WriteAside(path, ".corrupt", *text, &keepError);
+        if (!kept) {
+            std::string moveError;
+            kept = Files::MoveAside(path, ".corrupt", &moveError);
+            moved = kept.has_value();
+        }
+    } else {
+        problem = "is not readable (" + why + ")";
+        kept = Files::MoveAside(path, ".corrupt", &keepError);
+        moved = true;
+    }
+
+    std::optional<SaveDataToFile> fromBackup = ReadGood(bak);
+    std::string startedFrom;
+    if (fromBackup)
+        startedFrom = "the backup " + bak.string();
+    else if (reading)
+        startedFrom = "first-launch values for those fields";
     else
-        Log::Warning("Save file {} is not readable; could not keep a copy ({}); started from {}{}",
-                     path.string(), error, startingFrom, backupName);
+        startedFrom = "first-launch values";
+    if (kept)
+        Log::Warning("Save file {} {}; {} {} and started from {}", path.string(), problem,
+                     moved ? "moved it aside as" : "kept a copy of it as", kept->string(), startedFrom);
+    else
+        Log::Warning("Save file {} {}; could not keep it aside ({}); started from {}", path.string(), problem,
+                     keepError, startedFrom);
 
     if (fromBackup) return {Origin::Backup, std::move(*fromBackup)};
+    if (reading) return {Origin::Repaired, std::move(reading->data)};
     return {};
 }
 
 bool SaveFile::Save(const std::filesystem::path& path, const SaveDataToFile& data) {
-    // The backup is only ever a good file: an unreadable current file (already kept aside
-    // by Load) must not replace the last good one.
-    if (Files::Exists(path) && ReadAndParse(path)) {
+    // The backup is only ever a good file: a current file that could not be used (kept
+    // aside by Load) must not replace the last good one.
+    if (ReadGood(path)) {
         std::string error;
         if (!Files::ReplaceCopy(path, BackupPath(path), &error))
             Log::Warning("Could not keep a backup of save file {}: {}", path.string(), error);

@@ -75,6 +75,7 @@ void SceneController::OnStart() {
 
     const int a = SystemData::GetTotalLvl();
     points = SystemData::GetScores();
+    pointsBefore = points;
     if (gameLayout) {
         gameLayout->Level(a);
         gameLayout->Coins(points);
@@ -113,7 +114,8 @@ void SceneController::Won() {
     HideGO();
     StartRoutine(WinEn(true));
     isGameOver = true;
-    points += takedCoins;
+    pointsBefore = points;
+    points = GameMath::AddSaturated(points, takedCoins);
     ReportLevelFinished(true, takedCoins);
     // Held in memory only: every button that leaves the fight saves.
     SystemData::AddScores(takedCoins);
@@ -146,7 +148,7 @@ Routine SceneController::WinEn(bool _win) {
     } while (timeL > 0);
 
     if (_win) {
-        SetText(pointCount, points - takedCoins);  // the balance before the award; IncreaceScore counts it up
+        SetText(pointCount, pointsBefore);  // the balance before the award; IncreaceScore counts it up
         winWind->SetActive(true);
     } else {
         loseWind->SetActive(true);
@@ -162,12 +164,12 @@ void SceneController::IncreaceScore() { StartRoutine(IncreaceScoreCo()); }
 
 Routine SceneController::IncreaceScoreCo() {
     const float end = static_cast<float>(points);
-    const float start = static_cast<float>(points - takedCoins);
+    const float start = static_cast<float>(pointsBefore);
     float t = 0;
     while (t < 1) {
         t += Time::deltaTime() / countUpSeconds;
         const float k = std::clamp(t, 0.0f, 1.0f);
-        SetText(pointCount, static_cast<int>(start + (end - start) * k));
+        SetText(pointCount, GameMath::TruncToInt(start + (end - start) * k));
         co_await NextFrame();
     }
 }

@@ -100,6 +100,7 @@ private:
 
     bool isGameOver = false;
     int points = 0;       // the coin balance as this fight shows it
+    int pointsBefore = 0; // the balance before this win's award: points - takedCoins unless the sum saturated
     int loseCount = 0;    // enemy deaths counted so far
     int takedCoins = 0;   // coins awarded for this win
 

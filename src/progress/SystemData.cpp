@@ -8,11 +8,11 @@
 #include "platform/core/Transform.h"
 #include "platform/io/DataFolder.h"
 #include "platform/render/Camera.h"
+#include "progress/GameMath.h"
 #include "progress/SaveFile.h"
 
 #include <charconv>
 #include <cstdint>
-#include <limits>
 
 namespace pb {
 
@@ -31,14 +31,6 @@ int32_t* SkillField(SkillType skillType) {
     return nullptr;
 }
 
-// a + b held to the int range: an edited save file must not make the counters overflow.
-int32_t SaturatingAdd(int32_t a, int64_t b) {
-    const int64_t sum = static_cast<int64_t>(a) + b;
-    if (sum > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
-    if (sum < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
-    return static_cast<int32_t>(sum);
-}
-
 int FindLocation(std::string_view name) {
     for (size_t i = 0; i < SystemData::names.size(); ++i)
         if (SystemData::names[i] == name) return static_cast<int>(i);
@@ -53,19 +45,20 @@ int SystemData::GetSkillLevel(SkillType skillType) {
 }
 
 void SystemData::UpgradeSkillLevel(SkillType skillType) {
-    if (int32_t* field = SkillField(skillType)) *field = SaturatingAdd(*field, 1);
+    if (int32_t* field = SkillField(skillType)) *field = GameMath::AddSaturated(*field, 1);
 }
 
 void SystemData::SetStartData(SaveDataToFile& data) {
-    data.scores = 0;
-    data.lvls = 1;
-    data.firstLaunch = true;
-    data.sceneName = "Parking";
+    const SaveDataToFile first = SaveFile::FirstLaunchRecord();
+    data.scores = first.scores;
+    data.lvls = first.lvls;
+    data.firstLaunch = first.firstLaunch;
+    data.sceneName = first.sceneName;
 }
 
-void SystemData::AddScores(int _s) { saveDataToFile.scores = SaturatingAdd(saveDataToFile.scores, _s); }
-void SystemData::IncreaseLvl() { saveDataToFile.lvls = SaturatingAdd(saveDataToFile.lvls, 1); }
-void SystemData::DecreaseLvl() { saveDataToFile.lvls = SaturatingAdd(saveDataToFile.lvls, -1); }
+void SystemData::AddScores(int _s) { saveDataToFile.scores = GameMath::AddSaturated(saveDataToFile.scores, _s); }
+void SystemData::IncreaseLvl() { saveDataToFile.lvls = GameMath::AddSaturated(saveDataToFile.lvls, 1); }
+void SystemData::DecreaseLvl() { saveDataToFile.lvls = GameMath::AddSaturated(saveDataToFile.lvls, -1); }
 
 void SystemData::SetSceneName() {
     const int i = FindLocation(saveDataToFile.sceneName);
@@ -124,7 +117,9 @@ void SystemData::OnCreate() {
             }
             break;
         case SaveFile::Origin::Backup:
-            // The save file was unreadable: carry on from the backup and make the save
+        case SaveFile::Origin::Repaired:
+            // The save file could not be used as it was (it is kept aside): carry on from
+            // the backup, or from the file with its bad values repaired, and make the save
             // file good again at once.
             saveDataToFile = std::move(loaded.data);
             if (saveDataToFile.firstLaunch) SetStartData(saveDataToFile);

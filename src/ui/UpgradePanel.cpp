@@ -42,7 +42,7 @@ bool UpgradePanel::IsMaxLevel() const {
 }
 
 int UpgradePanel::TotalSkillsLevel() const {
-    return SystemData::GetSkillLevel(skillType) + SystemData::GetSkillLevel(skillType2);
+    return GameMath::AddSaturated(SystemData::GetSkillLevel(skillType), SystemData::GetSkillLevel(skillType2));
 }
 
 int UpgradePanel::TotalCost() const { return GameMath::CalcSkillCost(skillType, skillType2); }

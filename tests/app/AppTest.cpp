@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -60,6 +62,46 @@ TEST(GameExecutable, KeepsProgressOfAnEarlierRun) {
     EXPECT_NE(saved.find("\"lvls\": 7"), std::string::npos) << saved;
     EXPECT_NE(saved.find("\"hpLvl\": 2"), std::string::npos) << saved;
     EXPECT_NE(saved.find("\"firstLaunch\": false"), std::string::npos) << saved;
+}
+
+TEST(GameExecutable, ASaveFileLinkedOutOfTheDataFolderIsMovedAsideAndLeftoversCleared) {
+    TempDir dir;
+    const auto data = dir / "data";
+    const auto victim = dir / "victim.txt";
+    std::filesystem::create_directories(data);
+    { std::ofstream(victim) << "x\n"; }
+    ASSERT_EQ(::chmod(victim.c_str(), 0644), 0);
+    std::filesystem::create_symlink(victim, data / "Save.json");
+    // Temporaries a killed earlier run left, and one that is no file of the game.
+    const pid_t gone = ::fork();
+    ASSERT_GE(gone, 0);
+    if (gone == 0) ::_exit(0);
+    ::waitpid(gone, nullptr, 0);
+    const std::string pid = std::to_string(gone);
+    for (const std::string& name : {"Save.json.tmp-" + pid, "Save.json.bak.tmp-" + pid, "notes.txt.tmp-" + pid})
+        std::ofstream(data / name) << "half";
+
+    RunResult r = RunGame({"--headless", "--frames", "120", "--data-dir", data.string()});
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_NE(r.output.find("is a symbolic link"), std::string::npos) << r.output;
+
+    // The outside file is as it was: same bytes, permissions, and no second name.
+    EXPECT_EQ(ReadFile(victim), "x\n");
+    struct stat st {};
+    ASSERT_EQ(::stat(victim.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0644u);
+    EXPECT_EQ(st.st_nlink, 1u);
+    // The link is kept aside as a link; the new save file is the game's own, owner-only.
+    EXPECT_TRUE(std::filesystem::is_symlink(data / "Save.json.corrupt"));
+    EXPECT_EQ(std::filesystem::read_symlink(data / "Save.json.corrupt"), victim);
+    ASSERT_EQ(::lstat((data / "Save.json").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_NE(ReadFile(data / "Save.json").find("\"firstLaunch\": true"), std::string::npos);
+
+    std::set<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(data)) names.insert(e.path().filename().string());
+    EXPECT_EQ(names, (std::set<std::string>{"Save.json", "Save.json.bak", "Save.json.corrupt", "notes.txt.tmp-" + pid}));
 }
 
 TEST(GameExecutable, RefusesAnUnknownSceneAndBadOptions) {

@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <climits>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -131,6 +132,40 @@ TEST_F(AutoplayGame, FiveFightsFromAFreshStartAgreeWithTheSaveFileAnalyticsAndTh
         }
     }
     EXPECT_NE(r.output.find("5 fights, " + std::to_string(wins) + " wins"), std::string::npos) << r.output;
+}
+
+TEST_F(AutoplayGame, TwoFightsFromASaveAtTheIntLimitsHoldEveryTotalAtTheLimit) {
+    TempDir dir;
+    const auto data = dir / "data";
+    const auto report = dir / "report.jsonl";
+    std::filesystem::create_directories(data);
+    SaveDataToFile limits;
+    limits.scores = limits.lvls = limits.atkRangeLvl = limits.atkSpeedLvl = limits.moveSpeedLvl = limits.accLvl =
+        limits.hpLvl = INT_MAX;
+    limits.sceneName = "Parking";
+    ASSERT_TRUE(SaveFile::Save(data / "Save.json", limits));
+    // A sanitizer build stops at the first overflow, so the run would not end well.
+    RunResult r = RunGame({"--headless", "--autoplay", "--levels", "2", "--seed", "1", "--data-dir", data.string(),
+                           "--report", report.string()});
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    const std::vector<nlohmann::json> fights = JsonLines(report);
+    ASSERT_EQ(fights.size(), 2u) << r.output;
+    for (const nlohmann::json& f : fights) {
+        SCOPED_TRACE(f.dump());
+        EXPECT_EQ(f["level"], INT_MAX);
+        EXPECT_EQ(f["result"], "win");
+        EXPECT_EQ(f["coinsAwarded"], INT_MAX);
+        EXPECT_EQ(f["balanceAfter"], INT_MAX);
+        EXPECT_EQ(f["balanceAfter"],
+                  GameMath::AddSaturated(f["coinsBefore"].get<int>() - f["boostsSpent"].get<int>(), INT_MAX));
+    }
+    const SaveFile::LoadResult saved = SaveFile::Load(data / "Save.json");
+    EXPECT_EQ(saved.origin, SaveFile::Origin::File);
+    EXPECT_EQ(saved.data.scores, INT_MAX);
+    EXPECT_EQ(saved.data.lvls, INT_MAX);
+    EXPECT_EQ(saved.data.hpLvl, INT_MAX);
+    EXPECT_NE(r.output.find("coins awarded 4294967294, balance 2147483647; final level 2147483647"), std::string::npos)
+        << r.output;
 }
 
 TEST_F(AutoplayGame, TheSameSeedGivesTheSameRun) {

@@ -47,7 +47,10 @@ TEST_F(MenuControllerTest, TheLabelsShowTheBalanceAndTheLevel) {
     const Case cases[] = {
         {1, 0, "0", "Level 1"},
         {5, 1234, "1234", "Level 5"},
-        {21, -40, "-40", "Level 21"},  // an edited save may hold a debt
+        // An edited save's debt or level below 1 is not shown: those fields start over.
+        {21, -40, "0", "Level 21"},
+        {-5, 300, "300", "Level 1"},
+        {0, 300, "300", "Level 1"},
         {INT_MAX, INT_MAX, "2147483647", "Level 2147483647"},
     };
     for (const Case& k : cases) {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -15,6 +16,7 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -216,6 +218,235 @@ TEST_F(IoTest, ReplaceCopyCopiesBytesWhereNoHardLinkCanBeMade) {
     ASSERT_TRUE(Files::ReplaceCopy(source, copy, &error)) << error;
     EXPECT_EQ(Files::ReadAllText(copy), expected);
     EXPECT_EQ(Listing(), (std::set<std::string>{"copy"}));
+}
+
+// ---- links and entries that are not files ------------------------------------------------------
+
+// An outside file and its state, to see that nothing here reaches through a link to it.
+struct Victim {
+    fs::path path;
+    std::string text;
+    unsigned mode;
+};
+
+Victim MakeVictim(const fs::path& p) {
+    EXPECT_TRUE(Files::WriteAllTextAtomic(p, "precious"));
+    EXPECT_EQ(::chmod(p.c_str(), 0644), 0);
+    return {p, "precious", 0644};
+}
+
+void ExpectUntouched(const Victim& v) {
+    EXPECT_EQ(Files::ReadAllText(v.path), v.text);
+    struct stat st {};
+    ASSERT_EQ(::stat(v.path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, v.mode);
+    EXPECT_EQ(st.st_nlink, 1u);  // never hard-linked under another name
+}
+
+TEST_F(IoTest, WritingOverALinkReplacesTheLinkWithAPrivateFile) {
+    fs::create_directories(dir_ / "outside");
+    const Victim victim = MakeVictim(dir_ / "outside" / "victim.txt");
+    const fs::path file = dir_ / "save.json";
+    fs::create_symlink(victim.path, file);
+    ASSERT_TRUE(Files::WriteAllTextAtomic(file, "new"));
+    EXPECT_EQ(Files::TypeOf(file), Files::EntryType::File);
+    EXPECT_EQ(Files::ReadAllText(file), "new");
+    EXPECT_EQ(Mode(file), 0600u);  // not the target's permissions
+    ExpectUntouched(victim);
+}
+
+TEST_F(IoTest, ReplaceCopyRefusesAnythingButARegularFile) {
+    fs::create_directories(dir_ / "outside");
+    const Victim victim = MakeVictim(dir_ / "outside" / "victim.txt");
+    const fs::path backup = dir_ / "save.json.bak";
+    Put(backup, "old backup");
+    ASSERT_EQ(::mkfifo((dir_ / "fifo").c_str(), 0600), 0);
+    fs::create_symlink(victim.path, dir_ / "link");
+    fs::create_symlink(dir_ / "outside", dir_ / "folder-link");
+    struct Case {
+        const char* from;
+        const char* reason;
+    };
+    const Case cases[] = {{"link", "symbolic link"}, {"folder-link", "symbolic link"}, {"fifo", "not a regular file"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.from);
+        std::string error;
+        EXPECT_FALSE(Files::ReplaceCopy(dir_ / c.from, backup, &error));
+        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+        EXPECT_EQ(Files::ReadAllText(backup), "old backup");
+    }
+    ExpectUntouched(victim);
+    EXPECT_EQ(Listing(), (std::set<std::string>{"fifo", "folder-link", "link", "outside", "save.json.bak"}));
+}
+
+TEST_F(IoTest, ReadRegularFileReadsOnlyRegularFiles) {
+    fs::create_directories(dir_ / "outside");
+    const Victim victim = MakeVictim(dir_ / "outside" / "victim.txt");
+    Put(dir_ / "file", "text");
+    fs::create_symlink(victim.path, dir_ / "link");
+    fs::create_symlink(dir_ / "nowhere", dir_ / "dangling");
+    ASSERT_EQ(::mkfifo((dir_ / "fifo").c_str(), 0600), 0);  // opening it for reading would block
+    fs::create_directories(dir_ / "folder");
+    struct Case {
+        const char* name;
+        Files::EntryType type;
+        std::optional<std::string> text;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"file", Files::EntryType::File, "text", ""},
+        {"link", Files::EntryType::Link, std::nullopt, "symbolic link"},
+        {"dangling", Files::EntryType::Link, std::nullopt, "symbolic link"},
+        {"fifo", Files::EntryType::Other, std::nullopt, "not a regular file"},
+        {"folder", Files::EntryType::Folder, std::nullopt, "folder"},
+        {"missing", Files::EntryType::Missing, std::nullopt, "No such file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Files::TypeOf(dir_ / c.name), c.type);
+        std::string why;
+        EXPECT_EQ(Files::ReadRegularFile(dir_ / c.name, &why), c.text);
+        EXPECT_NE(why.find(c.why), std::string::npos) << why;
+    }
+    ExpectUntouched(victim);
+}
+
+TEST_F(IoTest, MoveAsideMovesTheEntryItselfToAFreeName) {
+    fs::create_directories(dir_ / "outside");
+    const Victim victim = MakeVictim(dir_ / "outside" / "victim.txt");
+    const fs::path save = dir_ / "save.json";
+    Put(dir_ / "save.json.corrupt", "an older kept file");
+
+    fs::create_symlink(victim.path, save);
+    std::string error;
+    const auto first = Files::MoveAside(save, ".corrupt", &error);
+    ASSERT_TRUE(first.has_value()) << error;
+    EXPECT_EQ(*first, dir_ / "save.json.corrupt.1");
+    EXPECT_EQ(fs::read_symlink(*first), victim.path);  // the link, not a copy of its target
+    EXPECT_FALSE(Files::Exists(save));
+
+    ASSERT_EQ(::mkfifo(save.c_str(), 0600), 0);
+    const auto second = Files::MoveAside(save, ".corrupt", &error);
+    ASSERT_TRUE(second.has_value()) << error;
+    EXPECT_TRUE(fs::is_fifo(fs::symlink_status(*second)));
+
+    fs::create_directories(save / "inside");
+    const auto third = Files::MoveAside(save, ".corrupt", &error);
+    ASSERT_TRUE(third.has_value()) << error;
+    EXPECT_TRUE(fs::is_directory(*third / "inside"));
+
+    EXPECT_EQ(Files::ReadAllText(dir_ / "save.json.corrupt"), "an older kept file");
+    EXPECT_EQ(Listing(), (std::set<std::string>{"outside", "save.json.corrupt", "save.json.corrupt.1",
+                                                "save.json.corrupt.2", "save.json.corrupt.3"}));
+    EXPECT_FALSE(Files::MoveAside(save, ".corrupt", &error).has_value());  // nothing there
+    EXPECT_NE(error.find(save.string()), std::string::npos) << error;
+    ExpectUntouched(victim);
+}
+
+TEST_F(IoTest, WriteAsideMakesANewPrivateFile) {
+    const fs::path save = dir_ / "save.json";
+    Put(save, "bad");
+    ASSERT_EQ(::chmod(save.c_str(), 0644), 0);
+    Put(dir_ / "save.json.corrupt", "older");
+    std::string error;
+    const auto kept = Files::WriteAside(save, ".corrupt", "bad", &error);
+    ASSERT_TRUE(kept.has_value()) << error;
+    EXPECT_EQ(*kept, dir_ / "save.json.corrupt.1");
+    EXPECT_EQ(Files::ReadAllText(*kept), "bad");
+    EXPECT_EQ(Mode(*kept), 0600u);
+    EXPECT_EQ(Mode(save), 0644u);  // the original is left as it is
+    EXPECT_EQ(Files::ReadAllText(dir_ / "save.json.corrupt"), "older");
+    EXPECT_EQ(Listing(), (std::set<std::string>{"save.json", "save.json.corrupt", "save.json.corrupt.1"}));
+
+    EXPECT_FALSE(Files::WriteAside(dir_ / "missing" / "save.json", ".corrupt", "x", &error).has_value());
+    EXPECT_NE(error.find("missing"), std::string::npos) << error;
+}
+
+// ---- temporaries left by interrupted writes --------------------------------------------------
+
+TEST_F(IoTest, ParseTemporaryNameTakesOnlyTheWritersPattern) {
+    struct Case {
+        const char* name;
+        const char* target;  // nullptr: not a temporary name
+        int pid;
+    };
+    const Case cases[] = {
+        {"Save.json.tmp-123", "Save.json", 123},
+        {"Save.json.bak.tmp-7", "Save.json.bak", 7},
+        {"a.tmp-1.tmp-99", "a.tmp-1", 99},
+        {"x.tmp-2147483647", "x", 2147483647},
+        {"x.tmp-2147483648", nullptr, 0},
+        {"x.tmp-99999999999", nullptr, 0},
+        {"x.tmp-0", nullptr, 0},  // kill(0) would mean the process group
+        {"x.tmp-012", nullptr, 0},
+        {"x.tmp--5", nullptr, 0},
+        {"x.tmp-+5", nullptr, 0},
+        {"x.tmp-12a", nullptr, 0},
+        {"x.tmp-", nullptr, 0},
+        {".tmp-5", nullptr, 0},
+        {"x.tmp5", nullptr, 0},
+        {"x.TMP-5", nullptr, 0},
+        {"x", nullptr, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto got = Files::ParseTemporaryName(c.name);
+        if (!c.target) {
+            EXPECT_FALSE(got.has_value());
+            continue;
+        }
+        ASSERT_TRUE(got.has_value());
+        EXPECT_EQ(got->target, c.target);
+        EXPECT_EQ(got->pid, c.pid);
+    }
+}
+
+// The pid of a process that has ended.
+int DeadPid() {
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return static_cast<int>(child);
+}
+
+TEST_F(IoTest, RemoveStaleTemporariesRemovesOnlyLeftoversOfOwnedFiles) {
+    fs::create_directories(dir_ / "outside");
+    const Victim victim = MakeVictim(dir_ / "outside" / "victim.txt");
+    const std::string dead = std::to_string(DeadPid());
+    const std::string self = std::to_string(::getpid());
+    const std::string running = std::to_string(::getppid());
+    const std::set<std::string> stale = {"own.json.tmp-" + dead, "own.json.tmp-" + self, "own.json.bak.tmp-" + dead};
+    const std::set<std::string> kept = {
+        "own.json",
+        "own.json.tmp-" + running,        // its writer may still be at it
+        "other.json.tmp-" + dead,         // not a file of ours
+        "own.json.tmp-0" + dead,          // not the writer's pattern
+        "own.json.tmp-" + dead + "x",
+        "own.json.tmp-" + dead + "-link",
+        "outside",
+    };
+    // Written first: writing own.json itself clears this process's temporary name.
+    for (const std::string& name : kept)
+        if (name != "outside" && name.find("-link") == std::string::npos) Put(dir_ / name, "keep");
+    for (const std::string& name : stale) Put(dir_ / name, "half");
+    // Entries of a temporary's name that no write makes: a folder, and a link (never followed).
+    fs::create_directories(dir_ / ("own.json.bak.tmp-" + self) / "inside");
+    fs::create_symlink(victim.path, dir_ / ("own.json.corrupt.tmp-" + dead));
+    fs::create_symlink(victim.path, dir_ / ("own.json.tmp-" + dead + "-link"));
+
+    auto owned = [](std::string_view name) { return name.substr(0, 8) == "own.json"; };
+    const auto removed = Files::RemoveStaleTemporaries(dir_, owned);
+
+    std::set<std::string> removedNames;
+    for (const fs::path& p : removed) removedNames.insert(p.filename().string());
+    EXPECT_EQ(removedNames, stale);
+    std::set<std::string> expected = kept;
+    expected.insert("own.json.bak.tmp-" + self);
+    expected.insert("own.json.corrupt.tmp-" + dead);
+    EXPECT_EQ(Listing(), expected);
+    ExpectUntouched(victim);
+    EXPECT_TRUE(Files::RemoveStaleTemporaries(dir_ / "missing", owned).empty());
 }
 
 // ---- FreeSiblingName -------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
 #include <cstring>
 
 namespace pb {
@@ -230,6 +231,31 @@ TEST_F(GameMathTest, FormulasReadTheStoreOnEveryCall) {
     EXPECT_EQ(GameMath::CalcSkillCost(SkillType::Hp, SkillType::None), 115);
     SystemData::UpgradeSkillLevel(SkillType::Hp);
     EXPECT_EQ(GameMath::CalcSkillCost(SkillType::Hp, SkillType::None), 132);
+}
+
+TEST(GameMathSums, SaturateAtTheIntRange) {
+    const struct {
+        int a, b, sum, difference;
+    } cases[] = {
+        {2, 3, 5, -1},
+        {INT_MAX, 1, INT_MAX, INT_MAX - 1},
+        {INT_MAX, INT_MAX, INT_MAX, 0},
+        {INT_MIN, -1, INT_MIN, INT_MIN + 1},
+        {INT_MIN, INT_MIN, INT_MIN, 0},
+        {0, INT_MIN, INT_MIN, INT_MAX},
+        {-1, INT_MIN, INT_MIN, INT_MAX},
+        {INT_MAX, INT_MIN, -1, INT_MAX},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(GameMath::AddSaturated(c.a, c.b), c.sum) << c.a << " + " << c.b;
+        EXPECT_EQ(GameMath::SubtractSaturated(c.a, c.b), c.difference) << c.a << " - " << c.b;
+    }
+    const struct {
+        float x;
+        int truncated;
+    } floats[] = {{2.9f, 2}, {-2.9f, -2}, {2147483520.0f, 2147483520}, {2147483648.0f, INT_MAX},
+                  {1e30f, INT_MAX}, {-2147483648.0f, INT_MIN}, {-1e30f, INT_MIN}, {NAN, 0}};
+    for (const auto& f : floats) EXPECT_EQ(GameMath::TruncToInt(f.x), f.truncated) << f.x;
 }
 
 TEST(SkillTypeInData, DesignersNameSkillsByTheirEnumerators) {

@@ -9,6 +9,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 
+#include <climits>
 #include <filesystem>
 
 namespace pb::test {
@@ -171,6 +172,40 @@ TEST_F(SceneControllerFlowTest, TheWinWindowCountsTheCoinsUp) {
     EXPECT_LT(halfway, 200);
     StepSeconds(0.7f);
     EXPECT_EQ(TextOf("FightCanvas/WinWindow/Coins"), "233");
+}
+
+TEST_F(SceneControllerFlowTest, AWinNearTheIntLimitsHoldsEveryTotalAtTheLimit) {
+    const struct {
+        int level;
+        int coins;
+        int award;   // coins of the level
+        int points;  // the balance after the award
+        int next;    // the level after the raise
+    } cases[] = {
+        {INT_MAX, INT_MAX, INT_MAX, INT_MAX, INT_MAX},
+        {INT_MAX, 0, INT_MAX, INT_MAX, INT_MAX},
+        {1, INT_MAX, 123, INT_MAX, 2},
+        {1, INT_MAX - 123, 123, INT_MAX, 2},
+        {3, INT_MAX - 200, 133, INT_MAX - 67, 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("level " + std::to_string(c.level) + ", coins " + std::to_string(c.coins));
+        StartFight(c.level, c.coins);
+        WinFight();
+        EXPECT_EQ(Controller().TakedCoins(), c.award);
+        EXPECT_EQ(Controller().Points(), c.points);
+        EXPECT_EQ(SystemData::GetScores(), c.points);
+        EXPECT_EQ(SystemData::GetTotalLvl(), c.next);
+        StepSeconds(2.6f);
+        ASSERT_TRUE(Shown("FightCanvas/WinWindow"));
+        EXPECT_EQ(TextOf("FightCanvas/WinWindow/Coins"), std::to_string(c.coins)) << "the balance before the award";
+        Controller().IncreaceScore();
+        StepSeconds(1.3f);
+        // Counted up in floats: the end is the float nearest the balance, held to the int range.
+        const long long shown = std::stoll(TextOf("FightCanvas/WinWindow/Coins"));
+        EXPECT_LE(shown, INT_MAX);
+        EXPECT_GE(shown, c.points - 128);
+    }
 }
 
 TEST_F(SceneControllerFlowTest, ALossOpensTheLoseWindowAndChangesNoProgress) {

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include <string>
 #include <vector>
 
@@ -110,6 +112,11 @@ TEST_F(UpgradePanelTest, UsabilityCaptionsAndPictureFollowTheStoreAndTheSkillTab
         {"pair with both at maximum", {"P", "Acc", "AtkRange"}, 1, 100000, 0, 15, 15, 0, 0, false, "Level 30 (MAX)", nullptr, "AccOff"},
         {"AtkSpeed first costs nothing", {"P", "AtkSpeed"}, 2, 0, 0, 0, 0, 0, 4, true, "Level 4", "0", "MoveOn"},
         {"AtkSpeed first still locked at level 1", {"P", "AtkSpeed"}, 1, 0, 0, 0, 0, 0, 0, false, "Level 0", "0", "MoveOff"},
+        // Skill levels at the int limit: the pair's total stays at the limit.
+        {"pair with both at the int limit", {"P", "Acc", "AtkRange"}, INT_MAX, INT_MAX, 0, INT_MAX, INT_MAX, 0, 0, false,
+         "Level 2147483647 (MAX)", nullptr, "AccOff"},
+        {"one skill at the int limit", {"P", "Acc", "AtkRange"}, 1, INT_MAX, 0, INT_MAX, 2, 0, 0, true,
+         "Level 2147483647", nullptr, "AccOn"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
