@@ -133,6 +133,20 @@ TEST_F(AutoplayGame, FiveFightsFromAFreshStartAgreeWithTheSaveFileAnalyticsAndTh
     EXPECT_NE(r.output.find("5 fights, " + std::to_string(wins) + " wins"), std::string::npos) << r.output;
 }
 
+// A long run far into the random levels (seed 23 once met, at level 112, a fight that
+// could not be decided): every one of the 300 fights ends in a win or a loss.
+TEST_F(AutoplayGame, ThreeHundredFightsOfOneSeedAreAllDecided) {
+    TempDir dir;
+    const auto report = dir / "report.jsonl";
+    RunResult r = RunGame({"--headless", "--autoplay", "--levels", "300", "--seed", "23", "--data-dir",
+                           (dir / "data").string(), "--report", report.string()});
+    EXPECT_EQ(r.exitCode, 0) << r.output.substr(r.output.size() > 4000 ? r.output.size() - 4000 : 0);
+    const std::vector<nlohmann::json> fights = JsonLines(report);
+    ASSERT_EQ(fights.size(), 300u);
+    for (const nlohmann::json& f : fights) EXPECT_TRUE(f["result"] == "win" || f["result"] == "lose") << f.dump();
+    EXPECT_EQ(r.output.find("stuck"), std::string::npos);
+}
+
 TEST_F(AutoplayGame, TheSameSeedGivesTheSameRun) {
     TempDir dir;
     std::string reports[2];
