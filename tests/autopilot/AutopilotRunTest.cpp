@@ -133,8 +133,8 @@ TEST_F(AutoplayGame, FiveFightsFromAFreshStartAgreeWithTheSaveFileAnalyticsAndTh
     EXPECT_NE(r.output.find("5 fights, " + std::to_string(wins) + " wins"), std::string::npos) << r.output;
 }
 
-// A long run far into the random levels (seed 23 once met, at level 112, a fight that
-// could not be decided): every one of the 300 fights ends in a win or a loss.
+// A long run far into the random levels, where fallen bots pile up against the walls and
+// bots in stay mode never come: every one of the 300 fights ends in a win or a loss.
 TEST_F(AutoplayGame, ThreeHundredFightsOfOneSeedAreAllDecided) {
     TempDir dir;
     const auto report = dir / "report.jsonl";

@@ -1,11 +1,10 @@
 // Fallen bots in the game's own Parking arena, with the game's own templates and collision
 // matrix. A bot that has fallen has left the fight: the player walks through it, while a
-// living bot still stops the player's mover. The second test is the fight of level 112 as
-// the scripted player met it: the player against the south wall, two fallen bots lying
-// between it and the last living bot, which stays where it stands for good (bots above
-// level 20 are never released from stay mode). Had a fallen bot been an obstacle, the
-// player walking straight at the last bot would have pressed into the fallen ones for
-// ever, and the fight would never have been decided.
+// living bot still stops the player's mover. The second test is a fight of level 112 with
+// the player against the south wall and two fallen bots lying between it and the last
+// living bot, which stays where it stands for good (bots above level 20 are never released
+// from stay mode). If fallen bots were obstacles, the scripted player, walking straight at
+// the last bot, would press into them for ever and the fight would never be decided.
 #include "support/EngineTest.h"
 
 #include "autopilot/FightPilot.h"
