@@ -168,6 +168,20 @@ TEST_F(AutoplayGame, TwoFightsFromASaveAtTheIntLimitsHoldEveryTotalAtTheLimit) {
         << r.output;
 }
 
+// A long run far into the random levels, where fallen bots pile up against the walls and
+// bots in stay mode never come: every one of the 300 fights ends in a win or a loss.
+TEST_F(AutoplayGame, ThreeHundredFightsOfOneSeedAreAllDecided) {
+    TempDir dir;
+    const auto report = dir / "report.jsonl";
+    RunResult r = RunGame({"--headless", "--autoplay", "--levels", "300", "--seed", "23", "--data-dir",
+                           (dir / "data").string(), "--report", report.string()});
+    EXPECT_EQ(r.exitCode, 0) << r.output.substr(r.output.size() > 4000 ? r.output.size() - 4000 : 0);
+    const std::vector<nlohmann::json> fights = JsonLines(report);
+    ASSERT_EQ(fights.size(), 300u);
+    for (const nlohmann::json& f : fights) EXPECT_TRUE(f["result"] == "win" || f["result"] == "lose") << f.dump();
+    EXPECT_EQ(r.output.find("stuck"), std::string::npos);
+}
+
 TEST_F(AutoplayGame, TheSameSeedGivesTheSameRun) {
     TempDir dir;
     std::string reports[2];
