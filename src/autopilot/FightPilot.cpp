@@ -9,6 +9,7 @@
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Joystick.h"
 #include "platform/ui/RectTransform.h"
 #include "player/PlayerAttack.h"
@@ -24,6 +25,10 @@
 namespace pb {
 
 namespace {
+// How far a held finger wobbles to either side, in units of the joystick's canvas (a pixel
+// on the 540 x 960 window).
+constexpr float kWobbleUnits = 2;
+
 Vector3 Flat(Vector3 v) { return {v.x, 0, v.z}; }
 }  // namespace
 
@@ -124,14 +129,18 @@ void FightPilot::Steer(const PlayerController& pc, Vector3 dir) {
         return;
     }
     float radius = 100;
+    float pixelsPerUnit = 1;
     if (const RectTransform* base = joy->background.Get()) {
         const Rect r = base->GetScreenRect();
         if (r.width > 1) radius = r.width * 0.5f;
+        if (const Canvas* canvas = base->RootCanvas()) pixelsPerUnit = canvas->GetScaleFactor();
     }
     // A held finger never keeps perfectly still, and the joystick reads its input only from
     // movement (it starts again from zero when it shows after the hold): the finger wobbles
-    // by a pixel every frame so that every frame delivers a drag.
-    wobble = -wobble;
+    // every frame so that every frame delivers a drag. The wobble is measured on the
+    // joystick's canvas, like the drag, so it is the same share of the joystick on every
+    // screen: a headless run (the reference screen) steers exactly as a drawn one.
+    wobble = (wobble > 0 ? -kWobbleUnits : kWobbleUnits) * pixelsPerUnit;
     stick.Hold(pressPoint + StickFor(dir) * (radius * dragRadii) + Vector2{wobble, 0});
 }
 
