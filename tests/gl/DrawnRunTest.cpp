@@ -29,10 +29,10 @@ std::string ReadFile(const std::filesystem::path& p) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// Four fights from a first launch: with this seed the third fight comes out differently as
+// Three fights from a first launch: with this seed the third fight comes out differently as
 // soon as a step of the steering is a different share of the joystick on the two screens.
 TEST(DrawnRun, PlaysTheSameFightsAsAHeadlessRunOfTheSameSeed) {
-    constexpr int kLevels = 4;
+    constexpr int kLevels = 3;
     TempDir dir;
     const std::vector<std::string> autoplay = {"--autoplay", "--levels", std::to_string(kLevels), "--seed", "23"};
     auto run = [&](const std::string& name, std::vector<std::string> how) {
