@@ -9,6 +9,7 @@
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Joystick.h"
 #include "platform/ui/RectTransform.h"
 #include "player/PlayerAttack.h"
@@ -132,22 +133,23 @@ void FightPilot::Steer(const Joystick* joystick, Vector3 dir) {
         stick.Hold(heldAt);
         return;
     }
-    float drag = dragPixels;
-    if (drag <= 0) {
-        float radius = 100;
-        if (const RectTransform* base = joystick ? joystick->background.Get() : nullptr) {
-            const Rect r = base->GetScreenRect();
-            if (r.width > 1) radius = r.width * 0.5f;
-        }
-        drag = radius * dragRadii;
+    float radius = 100;
+    float pixelsPerUnit = 1;
+    if (const RectTransform* base = joystick ? joystick->background.Get() : nullptr) {
+        const Rect r = base->GetScreenRect();
+        if (r.width > 1) radius = r.width * 0.5f;
+        if (const Canvas* canvas = base->RootCanvas()) pixelsPerUnit = canvas->GetScaleFactor();
     }
+    const float drag = dragPixels > 0 ? dragPixels : radius * dragRadii;
     Vector2 to = heldAt + StickFor(dir) * drag;
-    // The joystick reads its input only from the finger's moves (it starts again from zero
-    // when it shows after the hold), so the finger reports a move every frame wherever it
-    // is; the wobble is a real finger's small unrest.
-    if (wobblePixels != 0) {
+    // A held finger never keeps perfectly still, and the joystick reads its input only from
+    // movement (it starts again from zero when it shows after the hold): the finger wobbles
+    // every frame so that every frame delivers a drag. The wobble is measured on the
+    // joystick's canvas, like the drag, so it is the same share of the joystick on every
+    // screen: a headless run (the reference screen) steers exactly as a drawn one.
+    if (wobbleUnits != 0) {
         wobbleSide = -wobbleSide;
-        to = to + Vector2{wobbleSide * wobblePixels, 0};
+        to = to + Vector2{wobbleSide * wobbleUnits * pixelsPerUnit, 0};
     }
     stick.Hold(to);
 }

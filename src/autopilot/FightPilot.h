@@ -46,9 +46,10 @@ public:
     // and a drag length in pixels when these are set.
     std::optional<Vector2> pressPoint;
     float dragPixels = 0;           // > 0: the drag length, instead of dragRadii
-    // A held finger never keeps perfectly still: it drags this many pixels to one side and
-    // the other, frame by frame (0: it keeps still).
-    float wobblePixels = 1;
+    // A held finger never keeps perfectly still: it drags this far to one side and the
+    // other, frame by frame, in units of the joystick's canvas (2: a pixel on the 540 x 960
+    // window; 0: it keeps still).
+    float wobbleUnits = 2;
 
     // The stick and the boosts. `random` draws the boost plan at once (the pilot keeps no
     // hold of it).

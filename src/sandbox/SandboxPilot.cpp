@@ -17,7 +17,7 @@ void SandboxPilot::Tune() {
     pilot.circleTime = circleTime;
     pilot.pressPoint = pressPoint;
     pilot.dragPixels = dragPixels;
-    pilot.wobblePixels = 0;
+    pilot.wobbleUnits = 0;
 }
 
 void SandboxPilot::Update() {

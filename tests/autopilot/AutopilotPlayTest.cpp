@@ -5,6 +5,7 @@
 #include "autopilot/FightPilot.h"
 #include "damage/HPController.h"
 #include "player/PlayerAttack.h"
+#include "platform/core/Random.h"
 #include "platform/core/Transform.h"
 #include "platform/input/Screen.h"
 #include "platform/ui/Joystick.h"
@@ -12,6 +13,7 @@
 #include "ui/UpgradePanel.h"
 #include "ui/WinLayout.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 
@@ -71,7 +73,7 @@ TEST_F(AutopilotTest, FightPilotOnAFixedPointWithAStillFingerWalksThePlayerUpToT
                         static_cast<float>(Screen::height()) * 0.25f};  // on the stick's lower half
     pilot.pressPoint = press;
     pilot.dragPixels = 150;
-    pilot.wobblePixels = 0;
+    pilot.wobbleUnits = 0;
 
     pilot.Fight(pc.transform(), pc.playerAttack.Get(), nullptr);  // no joystick needed to find the point
     EXPECT_TRUE(pilot.Steering());
@@ -92,6 +94,46 @@ TEST_F(AutopilotTest, FightPilotOnAFixedPointWithAStillFingerWalksThePlayerUpToT
     EXPECT_LT(DistanceToBot(), 4.5f);
     EXPECT_FALSE(pilot.Steering());
     EXPECT_EQ(pilot.BoostTaps(), 0);
+}
+
+// The scripted finger is measured on the joystick's canvas, so the pilot steers alike on
+// every screen: on the window's 540 x 960 and on the reference screen (a headless run's) the
+// stick reads the same input and the player walks the same path, frame for frame.
+TEST_F(AutopilotTest, FightPilotSteersAlikeOnTheWindowAndOnTheReferenceScreen) {
+    struct Frame {
+        Vector2 stick;
+        Vector3 player;
+    };
+    auto play = [this](int width, int height) {
+        engine.reset();
+        engine = std::make_unique<Engine>();
+        if (width > 0) Screen::SetSize(width, height);
+        Random::InitState(3);
+        Open("Parking", 1, 0);
+        Step();
+        std::vector<Frame> frames;
+        std::mt19937 rng(7);
+        Finger stick(0), tapper(1);
+        FightPilot pilot(rng, stick, tapper);
+        for (int i = 0; i < 60 * 3; ++i) {
+            stick.Tick();
+            tapper.Tick();
+            pilot.Tick();
+            Step();
+            frames.push_back({PlayerController::Instance->joystick->Direction(), PlayerPosition()});
+        }
+        return frames;
+    };
+    const std::vector<Frame> reference = play(0, 0);
+    ASSERT_EQ(Screen::width(), 1080);
+    // The stick was deflected (and off the straight line by the finger's wobble) on the way.
+    ASSERT_TRUE(std::any_of(reference.begin(), reference.end(), [](const Frame& f) { return f.stick.x != 0; }));
+    const std::vector<Frame> window = play(540, 960);
+    ASSERT_EQ(window.size(), reference.size());
+    for (size_t i = 0; i < window.size(); ++i) {
+        ASSERT_EQ(window[i].stick, reference[i].stick) << "frame " << i;
+        ASSERT_EQ(window[i].player, reference[i].player) << "frame " << i;
+    }
 }
 
 // The pilot goes for the nearest bot that is living: its hit points are the ones a search
