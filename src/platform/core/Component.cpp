@@ -25,9 +25,9 @@ std::string Component::TypeName() const {
     return typeid(*this).name();
 }
 
-RoutineHandle Component::StartRoutine(Routine routine) { return Engine::Get().StartRoutine(*this, std::move(routine)); }
-void Component::StopRoutine(RoutineHandle handle) { Engine::Get().StopRoutine(*this, handle); }
-void Component::StopAllRoutines() { Engine::Get().StopAllRoutines(*this); }
+RoutineHandle Component::StartRoutine(Routine routine) { return Engine::Get().Routines().Start(*this, std::move(routine)); }
+void Component::StopRoutine(RoutineHandle handle) { Engine::Get().Routines().Stop(*this, handle); }
+void Component::StopAllRoutines() { Engine::Get().Routines().StopAll(*this); }
 int Component::RunningRoutineCount() const { return routineCount_; }
 
 void HookAccess::TriggerEnter(Component& c, Collider& other) {

@@ -16,8 +16,11 @@
 // before the call returns. An inactive object's components get OnCreate when the object
 // is first activated. Every hook and routine step is guarded: an exception is logged
 // with the component and object and the frame goes on.
+#include "platform/core/DestroyQueue.h"
 #include "platform/core/Routine.h"
+#include "platform/core/RoutineScheduler.h"
 #include "platform/core/Scene.h"
+#include "platform/core/UpdateLists.h"
 
 #include <functional>
 #include <memory>
@@ -112,7 +115,9 @@ public:
 
     // Every live component that has run OnCreate, in creation order (entries may be null
     // until the end of the frame).
-    const std::vector<Component*>& LiveComponents() const { return live_; }
+    const std::vector<Component*>& LiveComponents() const { return lists_.live(); }
+    // The routines of every component (Component::StartRoutine and its kin go here).
+    RoutineScheduler& Routines() { return routines_; }
 
     // Internal operations used by objects, loaders and the scene manager.
     void AddRoot(Scene& scene, GameObject& go);
@@ -140,18 +145,13 @@ public:
     }
     static void LogHookError(Component& c, const char* hook, const char* what);
 
-    // Routines.
-    RoutineHandle StartRoutine(Component& owner, Routine r);
-    void StopRoutine(Component& owner, RoutineHandle h);
-    void StopAllRoutines(Component& owner);
-
     // Activation helpers (used by GameObject/Component).
     void SetObjectActive(GameObject& go, bool active);
     void SetComponentEnabled(Component& c, bool enabled);
     void SetComponentEnabledNow(Component& c) { EnableComponent(c); }
     void UpdateHierarchyActivity(GameObject& go);
 
-    // Clears a dying component's entries in the live list and the start queue.
+    // Takes a dying component out of the component lists and stops its routines.
     void ForgetComponent(Component& c);
 
 private:
@@ -163,15 +163,7 @@ private:
     void DestroyNow(GameObject& go);
     void DestroyComponentNow(Component& c);
     void DestroyTree(GameObject& go);
-    void RunStarts();
-    void RunUpdates(bool late);
-    void ResumeRoutines();
-    void ResumeOne(RoutineState& s);
-    void CompactRoutines();
     void ReserveAhead();
-    void CompactLive();
-    void CompactUpdaters(std::vector<Component*>& list, int Component::*index);
-    void DropUpdater(std::vector<Component*>& list, int Component::*index, Component& c);
     void ProcessAsyncLoads();
     void DestroyScene(Scene& scene, bool runHooks);
 
@@ -184,38 +176,10 @@ private:
     std::unique_ptr<Scene> templates_;
     std::vector<std::unique_ptr<EngineModule>> modules_;
 
-    std::vector<Component*> live_;
-    // Slot and generation of each component waiting for OnStart: one destroyed in the
-    // meantime drops out by itself (no search through the queue on every destroy).
-    std::vector<std::pair<uint32_t, uint32_t>> startQueue_;
-    std::vector<std::pair<uint32_t, uint32_t>> startSpare_;  // the other buffer, kept for its capacity
-    // Set when a component joins the start queue or a queued one is enabled: only then can
-    // the next walk of the queue start anything.
-    bool startsDue_ = false;
-    bool liveDirty_ = false;
-    // The live components that may have an Update / LateUpdate, in creation order. A type
-    // without one leaves its list the first time the engine calls the empty default, so the
-    // per-frame loops walk only components that do something (renderers, colliders and
-    // most other engine components never come back).
-    std::vector<Component*> updaters_;
-    std::vector<Component*> lateUpdaters_;
-    bool updatersDirty_ = false;
-
-    // Slot and generation of each queued object: a queued child may go with its parent first.
-    std::vector<std::pair<uint32_t, uint32_t>> destroyObjects_;
-    std::vector<std::pair<uint32_t, uint32_t>> destroyComponents_;
-    std::vector<std::pair<uint32_t, uint32_t>> destroyObjectsSpare_;
-    std::vector<std::pair<uint32_t, uint32_t>> destroyComponentsSpare_;
-
-    std::vector<std::unique_ptr<RoutineState>> routines_;
-    // State records of ended routines, reused by the next starts (routines started on every
-    // hit or punch then cost no heap block for their record).
-    std::vector<std::unique_ptr<RoutineState>> spareStates_;
-    uint64_t nextRoutineId_ = 1;
-    bool routinesDirty_ = false;
-    size_t routinesPeak_ = 0;        // most routines alive at once so far
-    size_t recordsKept_ = 0;         // routine records ReserveAhead sized for
-    uint64_t createdSeen_ = 0;       // Object::CreatedCount() at the last ReserveAhead
+    UpdateLists lists_;
+    DestroyQueue destroys_;
+    RoutineScheduler routines_;
+    uint64_t createdSeen_ = 0;  // Object::CreatedCount() at the last ReserveAhead
 
     std::function<void()> pendingSwitch_;
     std::vector<std::shared_ptr<AsyncOperation>> asyncLoads_;
