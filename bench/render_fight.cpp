@@ -35,6 +35,7 @@
 #include "platform/render/gl/GlRenderBackend.h"
 #include "platform/render/ui/UiOverlayPass.h"
 #include "platform/window/WindowHost.h"
+#include "platform/services/EngineServices.h"
 #include "sandbox/FightReporter.h"
 
 #include <epoxy/gl.h>
@@ -201,6 +202,7 @@ int main(int argc, char** argv) {
     {
         std::unique_ptr<UiOverlayPass> ui;
         Engine engine;
+        EngineServices::Start(engine);
         TimedBackend* timed = nullptr;
         if (window) {
             window->ApplyScreenSize();

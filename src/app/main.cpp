@@ -28,6 +28,7 @@
 #include "platform/render/gl/FrameCapture.h"
 #include "platform/render/gl/GlRenderBackend.h"
 #include "platform/window/WindowHost.h"
+#include "platform/services/EngineServices.h"
 
 #include <CLI/CLI.hpp>
 
@@ -194,6 +195,7 @@ int main(int argc, char** argv) {
     {
         std::unique_ptr<UiOverlayPass> ui;  // the interface; goes after the back end, before the window
         Engine engine;
+        EngineServices::Start(engine);
         if (window) {
             window->ApplyScreenSize();
             try {

@@ -37,7 +37,7 @@ constexpr int kDeadTapLimit = 3;
 }  // namespace
 
 Autopilot::Autopilot(Options options) : opt(std::move(options)), rng(opt.seed) {
-    SceneWatch::Get();
+    Engine::Get().AddModule<SceneWatch>();
     runStartUnscaled = Time::unscaledTime();
     if (!opt.report.empty()) {
         report.open(opt.report, std::ios::out | std::ios::trunc);

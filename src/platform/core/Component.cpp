@@ -1,13 +1,11 @@
 #include "platform/core/Component.h"
 
+#include "platform/core/ComponentTypes.h"
 #include "platform/core/Engine.h"
 
 #include <typeinfo>
 
 namespace pb {
-
-// Implemented by the registry (platform/assets); the registered name of a type.
-const char* RegisteredTypeName(const TypeInfo& type);
 
 Component::~Component() {
     if (Engine* e = Engine::TryGet()) e->ForgetComponent(*this);
@@ -21,7 +19,7 @@ void Component::SetEnabled(bool on) {
 }
 
 std::string Component::TypeName() const {
-    if (type_) return RegisteredTypeName(*type_);
+    if (type_) return ComponentTypes::NameOf(*type_);
     return typeid(*this).name();
 }
 

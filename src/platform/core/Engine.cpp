@@ -5,6 +5,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/ReusedBuffers.h"
 #include "platform/core/SceneManager.h"
+#include "platform/core/SceneSource.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
 
@@ -104,8 +105,7 @@ Engine::~Engine() {
     instance_ = nullptr;
 }
 
-// By index: a module created on first use inside another module's hook must not
-// invalidate the loop.
+// By index: a module added inside another module's hook must not invalidate the loop.
 template <class F> void Engine::ForEachModule(F&& f) {
     for (size_t i = 0; i < modules_.size(); ++i) f(*modules_[i]);
 }
@@ -115,10 +115,16 @@ Engine& Engine::Get() {
     return *instance_;
 }
 
-EngineModule& Engine::AddModule(std::unique_ptr<EngineModule> m) {
-    modules_.push_back(std::move(m));
-    return *modules_.back();
+void Engine::DuplicateModule(const char* type) {
+    throw std::logic_error(std::string("the engine already has a module of type ") + type);
 }
+
+void Engine::MissingModule(const char* name) {
+    Get();  // throws when no engine is running
+    throw std::logic_error(std::string("the engine was started without its ") + name);
+}
+
+void Engine::SetSceneSource(std::unique_ptr<SceneSource> source) { sceneSource_ = std::move(source); }
 
 void Engine::LogHookError(Component& c, const char* hook, const char* what) {
     Log::Error("Exception in {}.{} on '{}': {}", c.TypeName(), hook, c.gameObject().Path(), what);

@@ -26,6 +26,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeinfo>
+#include <utility>
 #include <vector>
 
 namespace pb {
@@ -34,6 +36,7 @@ class Component;
 class GameObject;
 class Transform;
 class AsyncOperation;
+class SceneSource;
 
 class EngineModule {
 public:
@@ -83,13 +86,22 @@ public:
     void Quit();
     bool HasQuit() const { return quit_; }
 
-    EngineModule& AddModule(std::unique_ptr<EngineModule> m);
+    // The engine's services are its modules and its scene source, given to it once when it
+    // starts (platform/services/EngineServices.h lists them), before the first frame. Each
+    // phase calls the modules in the order they were added.
+    template <class T, class... Args> T& AddModule(Args&&... args) {
+        if (GetModule<T>()) DuplicateModule(typeid(T).name());
+        auto m = std::make_unique<T>(std::forward<Args>(args)...);
+        T& module = *m;
+        modules_.push_back(std::move(m));
+        return module;
+    }
     template <class T> T* GetModule() const {
         for (auto& m : modules_)
             if (auto* t = dynamic_cast<T*>(m.get())) return t;
         return nullptr;
     }
-    // The running engine's module of type T, or nullptr (no engine, or no such module yet).
+    // The running engine's module of type T, or nullptr (no engine, or none of that type).
     // The answer is cached per type until the next Engine starts (modules are never removed).
     template <class T> static T* FindModule() {
         struct Cached {
@@ -103,11 +115,15 @@ public:
         if (m) cached = {m, epoch_};
         return m;
     }
-    // The module of type T, created on first use.
-    template <class T> static T& Module() {
+    // The running engine's module of type T (named `name` in the error); throws when no
+    // engine is running or it was started without one.
+    template <class T> static T& RequireModule(const char* name) {
         if (T* m = FindModule<T>()) return *m;
-        return static_cast<T&>(Get().AddModule(std::make_unique<T>()));
+        MissingModule(name);
     }
+    void SetSceneSource(std::unique_ptr<SceneSource> source);
+    // Where SceneManager loads scenes from; nullptr when the engine was started without one.
+    SceneSource* sceneSource() const { return sceneSource_.get(); }
 
     Scene& ActiveScene() { return *active_; }
     Scene& PersistentScene() { return *persistent_; }
@@ -156,6 +172,8 @@ public:
 
 private:
     template <class F> void ForEachModule(F&& f);
+    [[noreturn]] static void DuplicateModule(const char* type);
+    [[noreturn]] static void MissingModule(const char* name);
     void Activate(GameObject& go);
     void Deactivate(GameObject& go);
     void EnableComponent(Component& c);
@@ -175,6 +193,7 @@ private:
     std::unique_ptr<Scene> persistent_;
     std::unique_ptr<Scene> templates_;
     std::vector<std::unique_ptr<EngineModule>> modules_;
+    std::unique_ptr<SceneSource> sceneSource_;
 
     UpdateLists lists_;
     DestroyQueue destroys_;

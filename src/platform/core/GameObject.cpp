@@ -1,6 +1,6 @@
 #include "platform/core/GameObject.h"
 
-#include "platform/assets/Registry.h"
+#include "platform/core/ComponentTypes.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 
@@ -70,7 +70,7 @@ Component& GameObject::AddComponent(std::unique_ptr<Component> c) {
     Component& ref = *c;
     // A component made in code (AddComponent<T>) links to its registered type here, so that
     // it clones, logs its type name and names its empty references like a loaded one.
-    Registry::Adopt(ref);
+    ComponentTypes::Adopt(ref);
     c->gameObject_ = this;
     c->transform_ = transform_;
     c->objectActive_ = activeInHierarchy_;

@@ -267,6 +267,7 @@ struct PhysicsWorld::Impl {
     uint32_t layerMasks[32];
     Vector3 gravity{0, -9.81f, 0};
     double accumulator = 0;
+    bool clockRunning = false;  // a collider or body has joined: the accumulator runs
     int maxSteps = 8;
     int steps = 0;
     int dispatching = 0;
@@ -1354,7 +1355,7 @@ PhysicsWorld& PhysicsWorld::Get() {
         currentEpoch_ = Engine::Epoch();
         return *w;
     }
-    return static_cast<PhysicsWorld&>(e.AddModule(std::make_unique<PhysicsWorld>()));
+    return Engine::RequireModule<PhysicsWorld>("PhysicsWorld");  // throws: there is none
 }
 
 void PhysicsWorld::FixedUpdate(float scaledDelta) {
@@ -1362,6 +1363,7 @@ void PhysicsWorld::FixedUpdate(float scaledDelta) {
     float dt = Time::fixedDeltaTime();
     if (dt <= 0) return;
     Impl& m = *impl_;
+    if (!m.clockRunning) return;
     m.accumulator += scaledDelta;
     int steps = 0;
     while (m.accumulator + 1e-7 >= dt && steps < m.maxSteps) {
@@ -1421,6 +1423,7 @@ void PhysicsWorld::SetGravity(Vector3 g) {
 void PhysicsWorld::Register(Collider& c) {
     if (c.proxy_) return;
     Impl& m = *impl_;
+    m.clockRunning = true;
     std::unique_ptr<ColliderProxy> p = m.NewProxy();
     p->collider = &c;
     p->serial = m.nextSerial++;
@@ -1461,6 +1464,7 @@ void PhysicsWorld::TriggerFlagChanged(Collider& c) {
 void PhysicsWorld::Register(Rigidbody& rb) {
     if (rb.actor_) return;
     Impl& m = *impl_;
+    m.clockRunning = true;
     Actor& a = m.NewActor(ActorKind::Body);
     a.rigidbody = &rb;
     a.follow = &rb.transform();
