@@ -16,8 +16,8 @@
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/gl/GlRenderBackend.h"
-#include "platform/window/WindowHost.h"
 #include "platform/services/EngineServices.h"
+#include "platform/window/WindowHost.h"
 
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>

@@ -34,8 +34,8 @@
 #include "platform/render/gl/FrameCapture.h"
 #include "platform/render/gl/GlRenderBackend.h"
 #include "platform/render/ui/UiOverlayPass.h"
-#include "platform/window/WindowHost.h"
 #include "platform/services/EngineServices.h"
+#include "platform/window/WindowHost.h"
 #include "sandbox/FightReporter.h"
 
 #include <epoxy/gl.h>

@@ -12,13 +12,13 @@
 #include "platform/core/Log.h"
 #include "platform/core/Transform.h"
 #include "platform/input/InputInjector.h"
+#include "platform/services/EngineServices.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Joystick.h"
 #include "platform/ui/RectTransform.h"
-#include "platform/services/EngineServices.h"
 
 #include <benchmark/benchmark.h>
 

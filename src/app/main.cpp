@@ -27,8 +27,8 @@
 #include "platform/render/RenderSystem.h"
 #include "platform/render/gl/FrameCapture.h"
 #include "platform/render/gl/GlRenderBackend.h"
-#include "platform/window/WindowHost.h"
 #include "platform/services/EngineServices.h"
+#include "platform/window/WindowHost.h"
 
 #include <CLI/CLI.hpp>
 

@@ -16,6 +16,12 @@
 // before the call returns. An inactive object's components get OnCreate when the object
 // is first activated. Every hook and routine step is guarded: an exception is logged
 // with the component and object and the frame goes on.
+//
+// The engine runs the phases; what they walk has classes of its own: the component lists
+// and the start queue (UpdateLists), the routines (RoutineScheduler) and the objects and
+// components waiting to be destroyed (DestroyQueue). The modules (input, physics,
+// navigation, animation, drawing, audio) are the engine's services, given to it when it
+// starts (EngineServices), like the source of the scenes it loads by name (SceneSource).
 #include "platform/core/DestroyQueue.h"
 #include "platform/core/Routine.h"
 #include "platform/core/RoutineScheduler.h"
