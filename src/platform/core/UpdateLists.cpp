@@ -58,15 +58,6 @@ void UpdateLists::Add(Component& c) {
     }
 }
 
-void UpdateLists::QueueStart(Component& c) {
-    if (c.started_) return;
-    if (!c.startQueued_) {
-        c.startQueued_ = true;
-        startQueue_.emplace_back(c.InstanceSlot(), c.InstanceGeneration());
-    }
-    startsDue_ = true;  // new, or waiting and maybe ready now
-}
-
 void UpdateLists::Forget(Component& c) {
     if (c.liveIndex_ >= 0 && static_cast<size_t>(c.liveIndex_) < live_.size() && live_[c.liveIndex_] == &c) {
         live_[c.liveIndex_] = nullptr;

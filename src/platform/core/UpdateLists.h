@@ -11,6 +11,8 @@
 // Removal leaves a hole (a null entry) and Compact closes the holes at the end of the frame;
 // the lists keep their room, and Reserve grows it ahead of need, so frames that create
 // nothing take nothing from the heap.
+#include "platform/core/Component.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <utility>
@@ -18,14 +20,20 @@
 
 namespace pb {
 
-class Component;
-
 class UpdateLists {
 public:
     // Joins the live list, the update lists its type may need and the start queue.
     void Add(Component& c);
-    // A component was enabled: it waits for OnStart unless it has started.
-    void QueueStart(Component& c);
+    // A component was enabled: it waits for OnStart unless it has started. (Inline: every
+    // component of every clone passes here.)
+    void QueueStart(Component& c) {
+        if (c.started_) return;
+        if (!c.startQueued_) {
+            c.startQueued_ = true;
+            startQueue_.emplace_back(c.InstanceSlot(), c.InstanceGeneration());
+        }
+        startsDue_ = true;  // new, or waiting and maybe ready now
+    }
     // Leaves every list (a dying component).
     void Forget(Component& c);
 
