@@ -163,8 +163,7 @@ void RoutineScheduler::ResumeDue() {
     }
 }
 
-void RoutineScheduler::Compact() {
-    if (!dirty_) return;
+void RoutineScheduler::EndStopped() {
     size_t w = 0;
     for (size_t r = 0; r < routines_.size(); ++r) {
         auto& st = routines_[r];

@@ -35,7 +35,9 @@ public:
     // The routine phase of a frame.
     void ResumeDue();
     // Ends the routines that stopped or finished, keeping their records for reuse.
-    void Compact();
+    void Compact() {
+        if (dirty_) EndStopped();
+    }
     // Records for twice the most routines ever alive at once and at least one for every
     // fourth of `components` (a crowd of new objects starts its routines all in one frame,
     // before any peak has been seen), and room for their coroutine frames.
@@ -45,6 +47,7 @@ public:
 
 private:
     void ResumeOne(RoutineState& s);
+    void EndStopped();
 
     std::vector<std::unique_ptr<RoutineState>> routines_;
     // State records of ended routines, reused by the next starts.

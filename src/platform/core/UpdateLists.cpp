@@ -68,11 +68,7 @@ void UpdateLists::Forget(Component& c) {
     Drop(lateUpdaters_, &Component::lateIndex_, c);
 }
 
-void UpdateLists::RunStarts() {
-    // Whatever waits in the queue was found not ready by the last walk; it can only have
-    // become ready through QueueStart, which sets startsDue_, as does every new entry.
-    // Without either, the walk would keep the same entries in the same order: skip it.
-    if (!startsDue_) return;
+void UpdateLists::WalkStarts() {
     startsDue_ = false;
     if (startQueue_.empty()) return;
     std::vector<std::pair<uint32_t, uint32_t>> queue;
@@ -141,7 +137,7 @@ void UpdateLists::CompactList(std::vector<Component*>& list, int Component::*ind
     list.resize(w);
 }
 
-void UpdateLists::Compact() {
+void UpdateLists::CloseHoles() {
     if (liveDirty_) {
         CompactList(live_, &Component::liveIndex_);
         liveDirty_ = false;

@@ -37,15 +37,22 @@ public:
     // Leaves every list (a dying component).
     void Forget(Component& c);
 
-    // OnStart of every queued component that is enabled on an active object.
-    void RunStarts();
+    // OnStart of every queued component that is enabled on an active object. Whatever waits
+    // in the queue was found not ready by the last walk; it can only have become ready
+    // through QueueStart, which sets startsDue_, as does every new entry. Without either,
+    // the walk would keep the same entries in the same order: it is skipped.
+    void RunStarts() {
+        if (startsDue_) WalkStarts();
+    }
     // Update (LateUpdate) of every started component that is enabled on an active object,
     // in creation order. Components added during the walk update from the next frame on.
     void RunUpdates() { Run(false); }
     void RunLateUpdates() { Run(true); }
 
     // Closes the holes left by removals (end of the frame).
-    void Compact();
+    void Compact() {
+        if (liveDirty_ || updatersDirty_) CloseHoles();
+    }
     // Room for `objects` entries in every list: every object and component that exists may
     // join them (a pooled object switched on for the first time joins all of them).
     void Reserve(size_t objects);
@@ -54,6 +61,8 @@ public:
     const std::vector<Component*>& live() const { return live_; }
 
 private:
+    void WalkStarts();
+    void CloseHoles();
     void Run(bool late);
     void Drop(std::vector<Component*>& list, int Component::*index, Component& c);
     static void CompactList(std::vector<Component*>& list, int Component::*index);
