@@ -73,15 +73,15 @@ void UpdateLists::WalkStarts() {
     if (startQueue_.empty()) return;
     std::vector<std::pair<uint32_t, uint32_t>> queue;
     detail::TakeQueue(startQueue_, startSpare_, queue);
-    for (auto [slot, gen] : queue) {
-        auto* c = static_cast<Component*>(Object::Resolve(slot, gen));
+    for (const std::pair<uint32_t, uint32_t>& entry : queue) {
+        auto* c = static_cast<Component*>(Object::Resolve(entry.first, entry.second));
         if (!c) continue;  // destroyed since it was queued
         if (c->started_) {
             c->startQueued_ = false;
             continue;
         }
         if (!c->isActiveAndEnabled()) {
-            startQueue_.emplace_back(slot, gen);  // starts once it is enabled and active
+            startQueue_.push_back(entry);  // starts once it is enabled and active
             continue;
         }
         c->started_ = true;
