@@ -9,6 +9,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Transform.h"
+#include "platform/services/EngineServices.h"
 
 #include <benchmark/benchmark.h>
 
@@ -96,6 +97,7 @@ void BM_AnimatorFrame(benchmark::State& state) {
     Log::SetConsoleLevel(LogLevel::Error);
     BenchAssets assets;
     Engine engine;
+    EngineServices::Start(engine);
     const int n = static_cast<int>(state.range(0));
     std::vector<Animator*> animators;
     for (int i = 0; i < n; ++i) {
@@ -122,6 +124,7 @@ void BM_ClipPlayerFrame(benchmark::State& state) {
     Log::SetConsoleLevel(LogLevel::Error);
     BenchAssets assets;
     Engine engine;
+    EngineServices::Start(engine);
     const int n = static_cast<int>(state.range(0));
     for (int i = 0; i < n; ++i) {
         Animation& a = MakeRig(i).AddComponent<Animation>();

@@ -26,6 +26,7 @@
 #include "platform/navigation/NavMeshAgent.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/services/EngineServices.h"
 
 #include <memory>
 
@@ -197,6 +198,7 @@ public:
         gRun.n = n;
         gRun.nearest.assign(static_cast<size_t>(n), 1e9f);
         engine_ = std::make_unique<Engine>();
+        EngineServices::Start(*engine_);
         SceneManager::LoadScene("Arena");
         ArenaSpawner* spawner = nullptr;
         for (Component* c : engine_->LiveComponents())

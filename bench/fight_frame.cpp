@@ -29,6 +29,7 @@
 #include "platform/core/SceneManager.h"
 #include "platform/core/Time.h"
 #include "platform/io/DataFolder.h"
+#include "platform/services/EngineServices.h"
 #include "progress/SaveDataToFile.h"
 #include "progress/SaveFile.h"
 #include "sandbox/FightReporter.h"
@@ -276,6 +277,7 @@ Row RunOne(const fs::path& root, int n, const Options& opt, TraceSites* sites) {
 
     const auto runStart = Clock::now();
     auto engine = std::make_unique<Engine>();
+    EngineServices::Start(*engine);
     Random::InitState(1);
     SceneManager::LoadScene("FightBench");
     const auto loaded = Clock::now();

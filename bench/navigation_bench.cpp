@@ -14,6 +14,7 @@
 #include "platform/navigation/NavMeshAgent.h"
 #include "platform/navigation/NavigationWorld.h"
 #include "platform/physics/Collider.h"
+#include "platform/services/EngineServices.h"
 
 #include <benchmark/benchmark.h>
 
@@ -50,6 +51,7 @@ void BuildArena() {
 
 void BM_BakeArena(benchmark::State& state) {
     Engine engine;
+    EngineServices::Start(engine);
     BuildArena();
     int polygons = 0;
     for (auto _ : state) {
@@ -62,6 +64,7 @@ BENCHMARK(BM_BakeArena)->Unit(benchmark::kMillisecond);
 
 void BM_CrowdStep(benchmark::State& state) {
     Engine engine;
+    EngineServices::Start(engine);
     BuildArena();
     NavMesh::Bake();
     NavigationWorld& world = NavigationWorld::Get();

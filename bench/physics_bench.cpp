@@ -16,6 +16,7 @@
 #include "platform/physics/Physics.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/services/EngineServices.h"
 
 #include <benchmark/benchmark.h>
 
@@ -39,6 +40,7 @@ struct Arena {
     int frame = 0;
 
     Arena() {
+        EngineServices::Start(*engine);
         world = &PhysicsWorld::Get();
         auto box = [](const char* name, Vector3 pos, Vector3 size) -> GameObject& {
             GameObject& go = GameObject::Create(name);

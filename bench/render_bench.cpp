@@ -16,6 +16,7 @@
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/gl/GlRenderBackend.h"
+#include "platform/services/EngineServices.h"
 #include "platform/window/WindowHost.h"
 
 #include <benchmark/benchmark.h>
@@ -103,6 +104,7 @@ void RenderFrame(benchmark::State& state) {
     double totalMs = 0, p99Ms = 0;
     {
         Engine engine;
+        EngineServices::Start(engine);
         window->ApplyScreenSize();
         auto backend = std::make_unique<GlRenderBackend>();
         GlRenderBackend& gl = *backend;

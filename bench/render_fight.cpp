@@ -33,6 +33,7 @@
 #include "platform/render/RenderSystem.h"
 #include "platform/render/gl/FrameCapture.h"
 #include "platform/render/gl/GlRenderBackend.h"
+#include "platform/services/EngineServices.h"
 #include "platform/ui/draw/UiOverlayPass.h"
 #include "platform/window/WindowHost.h"
 #include "sandbox/FightReporter.h"
@@ -201,6 +202,7 @@ int main(int argc, char** argv) {
     {
         std::unique_ptr<UiOverlayPass> ui;
         Engine engine;
+        EngineServices::Start(engine);
         TimedBackend* timed = nullptr;
         if (window) {
             window->ApplyScreenSize();

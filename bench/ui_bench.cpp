@@ -12,6 +12,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Transform.h"
 #include "platform/input/InputInjector.h"
+#include "platform/services/EngineServices.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
@@ -54,6 +55,7 @@ RectTransform& MakeElement(Transform& parent, Vector2 size, Vector2 at, bool ima
 void BM_Raycast(benchmark::State& state) {
     Log::SetConsoleLevel(LogLevel::Error);
     Engine engine;
+    EngineServices::Start(engine);
     GameObject& canvas = MakeCanvas();
     const int n = static_cast<int>(state.range(0));
     int made = 0;
@@ -75,6 +77,7 @@ BENCHMARK(BM_Raycast)->Arg(20)->Arg(200)->Arg(1000);
 
 void BM_ScreenRect(benchmark::State& state) {
     Engine engine;
+    EngineServices::Start(engine);
     GameObject& canvas = MakeCanvas();
     Transform* parent = &canvas.transform();
     RectTransform* leaf = nullptr;
@@ -91,6 +94,7 @@ struct JoystickScene {
     Engine engine;
     Joystick* stick = nullptr;
     JoystickScene() {
+        EngineServices::Start(engine);
         GameObject& canvas = MakeCanvas();
         for (int i = 0; i < 50; ++i) MakeElement(canvas.transform(), {60, 60}, {-500.0f + i * 20, 800});
         RectTransform& area = MakeElement(canvas.transform(), {0, 0}, {0, 0});
@@ -127,6 +131,7 @@ BENCHMARK(BM_FrameWhileDragging);
 
 void BM_ButtonCall(benchmark::State& state) {
     Engine engine;
+    EngineServices::Start(engine);
     GameObject& target = GameObject::Create("Target");
     auto& t = target.AddComponent<BenchTarget>();
     auto& button = GameObject::Create("Button").AddComponent<Button>();

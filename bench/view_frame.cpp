@@ -7,6 +7,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/RenderSystem.h"
+#include "platform/services/EngineServices.h"
 
 #include <benchmark/benchmark.h>
 
@@ -37,6 +38,7 @@ struct Scene {
     GameObject* root = nullptr;
 
     explicit Scene(int renderers) {
+        EngineServices::Start(*engine);
         root = &GameObject::Create("Props");
         auto mesh = Mesh::Load("cube");
         uint32_t seed = 1;
@@ -95,6 +97,7 @@ BENCHMARK(VisibilityAllMoving)->Arg(1000)->Arg(5000);
 // Twenty looping effects of about 500 live particles each, one frame of 1/60 s per iteration.
 void ParticleFrame(benchmark::State& state) {
     Engine engine;
+    EngineServices::Start(engine);
     std::vector<ParticleSystem*> systems;
     for (int i = 0; i < 20; ++i) {
         GameObject& go = GameObject::Create("Effect");

@@ -12,7 +12,7 @@
 #   PB_LAYER_<name>_BACKEND   patterns of the back-end headers only it may include
 # Layers are listed bottom up.
 
-set(PB_LAYERS core io assets input physics navigation animation audio audio_sdl render gl ui uidraw window sdk)
+set(PB_LAYERS core io assets input physics navigation animation audio audio_sdl render gl ui uidraw window sdk services)
 
 set(PB_LAYER_core_DIR core)
 set(PB_LAYER_core_DEPENDS "")
@@ -51,6 +51,9 @@ set(PB_LAYER_window_DEPENDS core input render gl)
 set(PB_LAYER_window_BACKEND "SDL*" "SDL2/*")
 set(PB_LAYER_sdk_DIR sdk)
 set(PB_LAYER_sdk_DEPENDS core io)
+# The engine's start-up: makes the modules every frame phase calls, in their order.
+set(PB_LAYER_services_DIR services)
+set(PB_LAYER_services_DEPENDS core assets input physics navigation animation audio render ui)
 
 # The layers that the game's own folders (everything in src/ but platform/ and app/) may
 # call. The window, the GL back end, the interface's drawing and the SDL sound device are

@@ -19,6 +19,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/services/EngineServices.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -63,6 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     pb::test::FixtureProbe::Journal().clear();
     {
         pb::Engine engine;
+        pb::EngineServices::Start(engine);
         std::vector<pb::GameObject*> roots;
         try {
             roots = pb::SceneLoader::BuildScene(doc, "fuzz.json");

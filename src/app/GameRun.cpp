@@ -13,6 +13,7 @@
 #include "platform/render/RenderSystem.h"
 #include "platform/render/gl/FrameCapture.h"
 #include "platform/render/gl/GlRenderBackend.h"
+#include "platform/services/EngineServices.h"
 #include "platform/ui/draw/UiOverlayPass.h"
 #include "platform/window/WindowHost.h"
 
@@ -27,7 +28,9 @@ constexpr int kDefaultScreenshotFrames = 1;
 }  // namespace
 
 GameRun::GameRun(const Options& options, uint32_t runSeed, WindowHost* host)
-    : opt(options), seed(runSeed), window(host), screenshot(!options.screenshot.empty()) {}
+    : opt(options), seed(runSeed), window(host), screenshot(!options.screenshot.empty()) {
+    EngineServices::Start(engine);
+}
 
 GameRun::~GameRun() = default;
 

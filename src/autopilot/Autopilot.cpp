@@ -42,7 +42,7 @@ constexpr int kDeadTapLimit = 3;
 }  // namespace
 
 Autopilot::Autopilot(Options options) : opt(std::move(options)), rng(opt.seed) {
-    SceneWatch::Get();
+    Engine::Get().AddModule<SceneWatch>();
     runStartUnscaled = Time::unscaledTime();
     if (!opt.report.empty()) {
         // The report may live in the data folder, which the first save would create: make

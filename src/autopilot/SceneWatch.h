@@ -8,8 +8,8 @@ namespace pb {
 
 class SceneWatch final : public EngineModule {
 public:
-    // The running engine's watch, added on first use.
-    static SceneWatch& Get() { return Engine::Module<SceneWatch>(); }
+    // The running engine's watch (the autopilot adds it when it starts).
+    static SceneWatch& Get() { return Engine::RequireModule<SceneWatch>("SceneWatch"); }
 
     // Scenes loaded since the engine started (the first load makes it 1).
     int Loads() const { return loads; }

@@ -189,7 +189,7 @@ TEST_F(AudioSourceTest, ANewBackEndTakesOverAndCountsAreGoneWithTheEngine) {
     engine.reset();
     EXPECT_EQ(SilentAudio::Current(), nullptr);
     EXPECT_EQ(SilentAudio::PlayCount("music"), 0);
-    engine = std::make_unique<Engine>();
+    engine = StartEngine();
     EXPECT_EQ(SilentAudio::PlayCount("music"), 0);
 }
 

@@ -106,7 +106,7 @@ TEST_F(AutopilotTest, FightPilotSteersAlikeOnTheWindowAndOnTheReferenceScreen) {
     };
     auto play = [this](int width, int height) {
         engine.reset();
-        engine = std::make_unique<Engine>();
+        engine = StartEngine();
         if (width > 0) Screen::SetSize(width, height);
         Random::InitState(3);
         Open("Parking", 1, 0);

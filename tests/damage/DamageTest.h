@@ -68,7 +68,7 @@ protected:
     void Load(const std::vector<Bot>& bots, float playerHp = 3, const std::string& playerName = "Player") {
         if (loaded_) {
             engine.reset();
-            engine = std::make_unique<Engine>();
+            engine = StartEngine();
             EmojeSwitcher::emojeSwitchers.clear();
         }
         loaded_ = true;

@@ -28,7 +28,7 @@ TEST_F(EnemyAttackTest, CreationSetsAttackDelayFromTheLevelWithJitter) {
     for (int level : {1, 10, 20, 30}) {
         SCOPED_TRACE(level);
         engine.reset();
-        engine = std::make_unique<Engine>();
+        engine = StartEngine();
         SystemData::saveDataToFile.lvls = level;
         Load({0, 0, 10}, {{{0, 0, 0}}, {{3, 0, 0}}, {{-3, 0, 0}}});
         const float base = EnemyController::BaseAttackDelay(level);
@@ -135,7 +135,7 @@ TEST_F(EnemyAttackTest, AimFollowsAccuracyAndSpread) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "acc " << c.acc << " spread " << c.spread);
         engine.reset();
-        engine = std::make_unique<Engine>();
+        engine = StartEngine();
         Random::InitState(1234);
         // The player stands off the bot's start facing, so that an unaimed throw shows.
         Load({3, 0, 2}, {{{0, 0, 0}, 10, 0, true}});

@@ -34,7 +34,7 @@ TEST_F(EnemyCadenceTest, AMovementDecisionHoldsForOneSecond) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         engine.reset();
-        engine = std::make_unique<Engine>();
+        engine = StartEngine();
         Load(c.player, {{{0, 0, 0}, 5, 0, false, 0.0f}});  // speed 0: the bot stays put
         NoAttacks();
         EnemyController& bot = Controller();
@@ -89,7 +89,7 @@ TEST_F(EnemyCadenceTest, TheWanderSpanIsDrawnFromOnePointFourToTwoSeconds) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.at);
         engine.reset();
-        engine = std::make_unique<Engine>();
+        engine = StartEngine();
         Load({0, 0, 10}, {{{0, 0, 0}, 5, 0, false, 0.0f}});
         NoAttacks();
         EnemyController& bot = Controller();

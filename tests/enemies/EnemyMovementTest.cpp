@@ -49,7 +49,7 @@ TEST_F(EnemyMovementTest, ChasesOutOfThrowRangeOrOffScreenAndWandersInside) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         engine.reset();
-        engine = std::make_unique<Engine>();
+        engine = StartEngine();
         Load(c.player, {{{0, 0, 0}, 5, 0, false, 0.0f}});  // speed 0: the bot stays put
         NoAttacks();
         if (!c.headVisible) Root("Camera").GetComponent<Camera>()->SetEnabled(false);
@@ -78,7 +78,7 @@ TEST_F(EnemyMovementTest, ChaseBorderIsFuzzyByOneToThreeHundredths) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.inside);
         engine.reset();
-        engine = std::make_unique<Engine>();
+        engine = StartEngine();
         const float range = 5;
         Load({0, 0, 0}, {{{-(range - c.inside), 0, 0}, range, 0, false, 0.0f}});
         NoAttacks();

@@ -16,7 +16,7 @@ std::string Vec(Vector3 v) {
 void EnemyPillowTest::Load(const Setup& setup) {
     if (engine->ActiveScene().FindRoot("Enemy")) {
         engine.reset();
-        engine = std::make_unique<Engine>();
+        engine = StartEngine();
     }
     std::ostringstream c;
     c << R"({ "objects": [

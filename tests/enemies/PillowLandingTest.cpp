@@ -17,7 +17,7 @@ protected:
     void LoadLoose(const std::string& groundLayer, const std::string& pillowTag = "PillowEn") {
         if (engine->ActiveScene().FindRoot("Loose")) {
             engine.reset();
-            engine = std::make_unique<Engine>();
+            engine = StartEngine();
         }
         LoadSceneText(R"({ "objects": [
             { "name": "Ground", "layer": ")" + groundLayer + R"(", "position": [0, -0.5, 0],

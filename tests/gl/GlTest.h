@@ -60,7 +60,7 @@ protected:
     // A new engine with a new back end: for table cases that each start from an empty scene.
     void FreshEngine(const GlRenderBackend::Settings& settings = DefaultSettings()) {
         engine.reset();
-        engine = std::make_unique<Engine>();
+        engine = StartEngine();
         InstallBackend(settings);
     }
 

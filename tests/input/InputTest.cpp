@@ -233,8 +233,7 @@ TEST_F(InputTest, KeysArePressedHeldAndReleasedAFrameEach) {
 }
 
 TEST_F(InputTest, BadRequestsAreRefused) {
-    EXPECT_EQ(Input::touchCount(), 0);  // no input module yet: no input
-    EXPECT_EQ(InputModule::TryGet(), nullptr);
+    EXPECT_EQ(Input::touchCount(), 0);  // nothing pressed yet: no input
     EXPECT_THROW(Input::GetTouch(0), std::out_of_range);
     EXPECT_THROW(InputInjector::Press(-1, {0, 0}), std::invalid_argument);
     EXPECT_THROW(InputInjector::PressMouse(3, {0, 0}), std::invalid_argument);
@@ -252,7 +251,7 @@ TEST_F(InputTest, ANewEngineStartsWithoutInputFromTheLastOne) {
     Step();
     InputInjector::Release(0);
     engine.reset();
-    engine = std::make_unique<Engine>();
+    engine = StartEngine();
     Step();
     EXPECT_EQ(Input::touchCount(), 0);
     EXPECT_EQ(InputInjector::PendingCount(), 0);
@@ -268,7 +267,7 @@ TEST_F(InputTest, ScreenIsTheReferenceScreenUnlessSet) {
     EXPECT_EQ(Screen::size(), Vector2(1, 1));
     Screen::SetSize(800, 600);
     engine.reset();
-    engine = std::make_unique<Engine>();
+    engine = StartEngine();
     EXPECT_EQ(Screen::width(), 1080);
     Screen::SetSize(640, 480);
     Screen::ResetSize();

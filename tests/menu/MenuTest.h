@@ -56,7 +56,7 @@ protected:
     void Relaunch() {
         engine.reset();
         ResetGameStatics();
-        engine = std::make_unique<Engine>();
+        engine = StartEngine();
     }
 
     // Writes a save file into the data folder, as an earlier run would have left it.

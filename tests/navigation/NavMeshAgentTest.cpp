@@ -27,7 +27,7 @@ TEST_F(NavMeshAgentTest, WalksRoundTheWallAndStopsWithinStoppingDistance) {
     for (float stopping : {0.0f, 1.0f, 2.5f}) {
         SCOPED_TRACE(stopping);
         engine.reset();
-        engine = std::make_unique<Engine>();
+        engine = StartEngine();
         BuildWallArena();
         NavMeshAgent& agent = AddAgent("Bot", {0, 0, -6});
         agent.stoppingDistance = stopping;
@@ -68,7 +68,7 @@ TEST_F(NavMeshAgentTest, TurnsTowardsItsWalkAtAngularSpeed) {
     for (float angular : {120.0f, 0.0f}) {
         SCOPED_TRACE(angular);
         engine.reset();
-        engine = std::make_unique<Engine>();
+        engine = StartEngine();
         AddFloor(20);
         NavMeshAgent& agent = AddAgent("Bot", {-6, 0, -6});
         agent.angularSpeed = angular;
@@ -115,7 +115,7 @@ TEST_F(NavMeshAgentTest, RemainingDistanceFollowsTheRouteRoundTheWall) {
     for (bool readEveryFrame : {true, false}) {
         SCOPED_TRACE(readEveryFrame ? "read every frame" : "read every tenth frame");
         engine.reset();
-        engine = std::make_unique<Engine>();
+        engine = StartEngine();
         BuildWallArena();
         NavMeshAgent& agent = AddAgent("Bot", {0, 0, -6});
         const Vector3 goal{0, 0, 6};
@@ -278,7 +278,7 @@ TEST_F(NavMeshAgentTest, AgentsCrossingKeepClearOfEachOther) {
         SCOPED_TRACE(c.name);
         SCOPED_TRACE(avoidance == NavMeshSettings::Avoidance::Light ? "light avoidance" : "standard avoidance");
         engine.reset();
-        engine = std::make_unique<Engine>();
+        engine = StartEngine();
         NavMeshSettings s = NavMesh::Settings();
         s.avoidance = avoidance;
         NavMesh::SetSettings(s);

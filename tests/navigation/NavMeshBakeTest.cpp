@@ -147,7 +147,7 @@ TEST_F(NavMeshBakeTest, WatershedAndMonotoneRegionsBothBakeTheArena) {
         const Case& c = cases[i];
         SCOPED_TRACE(c.name);
         engine.reset();
-        engine = std::make_unique<Engine>();
+        engine = StartEngine();
         NavMeshSettings s = NavMesh::Settings();
         s.partition = c.partition;
         s.minRegionArea = 2.56f;
@@ -328,10 +328,13 @@ TEST_F(NavMeshBakeTest, QueriesWithoutAMeshFail) {
 
 class NavMeshSettingsTest : public NavigationTest {
 protected:
-    // An assets folder with the given navigation.json (none when empty).
+    // An assets folder with the given navigation.json (none when empty), and a new engine
+    // on it: the navigation module reads the settings when the engine starts.
     void UseAssets(const std::string& navigationJson) {
         if (!navigationJson.empty()) std::ofstream(dir.path() / "navigation.json") << navigationJson;
         Assets::SetRoot(dir.path());
+        engine.reset();
+        engine = StartEngine();
     }
     // Where the mesh ends near the +x edge of a 20-wide floor.
     float EdgeX() {
@@ -387,10 +390,8 @@ TEST_F(NavMeshSettingsTest, BrokenSettingsFileIsReportedAndTheDefaultsUsed) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.json);
-        engine.reset();
-        UseAssets(c.json);
-        engine = std::make_unique<Engine>();
         LogCapture log;
+        UseAssets(c.json);
         const NavMeshSettings& s = NavMesh::Settings();
         EXPECT_EQ(s.agentRadius, 0.5f);
         EXPECT_EQ(s.maxAgents, 128);

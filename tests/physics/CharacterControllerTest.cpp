@@ -89,7 +89,7 @@ TEST_F(CharacterControllerTest, StepsUpLowLedgesButNotTallOnes) {
     for (const LedgeCase& lc : cases) {
         SCOPED_TRACE(testing::Message() << "ledge " << lc.height);
         engine.reset();
-        engine = std::make_unique<Engine>();
+        engine = StartEngine();
         Floor();
         Box("Ledge", {3, lc.height * 0.5f, 0}, {2, lc.height, 4});  // near face at x = 2
         CharacterController& cc = Walker({0, 0, 0});
@@ -116,7 +116,7 @@ TEST_F(CharacterControllerTest, WalksUpGentleSlopesButNotSteepOnes) {
     for (const SlopeCase& sc : cases) {
         SCOPED_TRACE(testing::Message() << "slope " << sc.degrees);
         engine.reset();
-        engine = std::make_unique<Engine>();
+        engine = StartEngine();
         Floor();
         // A ramp rising along +x from x = 2: a long thin box tilted about z.
         float rad = sc.degrees * Mathf::Deg2Rad;

@@ -96,7 +96,7 @@ TEST_F(ContactsTest, TriggerEnterAndExitOncePerPassOnBothSides) {
     for (const PassCase& pc : cases) {
         SCOPED_TRACE(pc.name);
         engine.reset();
-        engine = std::make_unique<Engine>();
+        engine = StartEngine();
         Collider* zone = nullptr;
         Collider* mover = nullptr;
         ContactLog* zoneLog = nullptr;
@@ -156,7 +156,7 @@ TEST_F(ContactsTest, LeavingTheWorldEndsTriggerContactsForTheOtherSideOnly) {
     for (const LeaveCase& lc : cases) {
         SCOPED_TRACE(lc.name);
         engine.reset();
-        engine = std::make_unique<Engine>();
+        engine = StartEngine();
         GameObject& holder = GameObject::Create("Holder");
         GameObject& zone = Box("Zone", {0, 0, 0}, {2, 2, 2}, true, &holder.transform());
         GameObject& ball = Ball("Ball", {0, 0, 0}, 0.25f);
@@ -220,7 +220,7 @@ TEST_F(ContactsTest, TriggerThatTurnsSolidPassesThroughThenLands) {
     for (const SolidCase& sc : cases) {
         SCOPED_TRACE(sc.name);
         engine.reset();
-        engine = std::make_unique<Engine>();
+        engine = StartEngine();
         GameObject& floor = Floor();
         GameObject& plate = Box("Plate", {0, 2, 0}, {4, 0.1f, 4});
         GameObject& ball = Ball("Pillow", {0, 3, 0}, 0.25f, true);

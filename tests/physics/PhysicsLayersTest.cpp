@@ -42,7 +42,7 @@ TEST_F(PhysicsLayersTest, BodiesFallThroughIgnoredLayersOnly) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "floor " << c.floorLayer << ", body " << c.bodyLayer);
         engine.reset();
-        engine = std::make_unique<Engine>();
+        engine = StartEngine();
         GameObject& floor = Floor();
         floor.layer = c.floorLayer;
         GameObject& ball = Ball("Ball", {0, 1, 0}, 0.25f);

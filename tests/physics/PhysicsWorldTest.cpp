@@ -2,7 +2,9 @@
 // inactive or destroyed object left in it.
 #include "PhysicsScene.h"
 
+#include <algorithm>
 #include <functional>
+#include <vector>
 
 namespace pb::test {
 namespace {
@@ -28,6 +30,30 @@ TEST_F(PhysicsWorldTest, FixedStepsFollowScaledTimeWithACapPerFrame) {
     EXPECT_EQ(w.stepCount(), 83);
     engine->Step(0.01f);
     EXPECT_EQ(w.stepCount(), 83) << "the dropped time does not come back";
+}
+
+TEST_F(PhysicsWorldTest, FixedStepsCountFromTheFirstBodyWhateverRanBefore) {
+    // Steps of 0.02 s in frames of 1/60 s fall in a pattern that repeats every 6 frames; the
+    // frames before the first body (a splash screen, a menu) must not shift it.
+    auto stepsPerFrame = [this](int idleFrames) {
+        engine.reset();
+        engine = StartEngine();
+        Step(idleFrames);
+        Body(Ball("Ball", {0, 100, 0}, 0.25f));
+        std::vector<int> steps;
+        for (int i = 0; i < 12; ++i) {
+            const int before = world().stepCount();
+            Step();
+            steps.push_back(world().stepCount() - before);
+        }
+        return steps;
+    };
+    const std::vector<int> fresh = stepsPerFrame(0);
+    EXPECT_EQ(std::count(fresh.begin(), fresh.end(), 1), 10) << "12 frames of 1/60 s hold 10 steps";
+    for (int idle : {1, 2, 4, 5, 61}) {
+        SCOPED_TRACE(idle);
+        EXPECT_EQ(stepsPerFrame(idle), fresh);
+    }
 }
 
 TEST_F(PhysicsWorldTest, FreeFallMatchesGravity) {
@@ -106,7 +132,7 @@ TEST_F(PhysicsWorldTest, NothingOfAnInactiveOrDestroyedObjectStaysInTheWorld) {
     for (const RemoveCase& rc : cases) {
         SCOPED_TRACE(rc.name);
         engine.reset();
-        engine = std::make_unique<Engine>();
+        engine = StartEngine();
         Floor();
         GameObject& holder = GameObject::Create("Holder");
         // A body with a solid child, a trigger child and a character beside it.
@@ -142,7 +168,7 @@ TEST_F(PhysicsWorldTest, NewWorldForEachEngine) {
     Box("Crate", {0, 0, 0}, {1, 1, 1});
     EXPECT_TRUE(Physics::Raycast({0, 5, 0}, Vector3::down(), 10));
     engine.reset();
-    engine = std::make_unique<Engine>();
+    engine = StartEngine();
     EXPECT_FALSE(Physics::Raycast({0, 5, 0}, Vector3::down(), 10));
     EXPECT_EQ(world().collisionObjectCount(), 0);
 }

@@ -26,7 +26,7 @@ TEST_F(RigidbodyTest, EachForceModeChangesVelocityByItsOwnRule) {
     for (const ForceCase& fc : cases) {
         SCOPED_TRACE(fc.name);
         engine.reset();
-        engine = std::make_unique<Engine>();
+        engine = StartEngine();
         GameObject& go = Ball("Ball", {0, 5, 0}, 0.5f);
         Rigidbody& rb = Body(go, false, false, 2.0f);
         Steps(1);
@@ -85,7 +85,7 @@ TEST_F(RigidbodyTest, ExplosionPushesAwayWithLinearFallOff) {
     for (const ExplosionCase& ec : cases) {
         SCOPED_TRACE(ec.name);
         engine.reset();
-        engine = std::make_unique<Engine>();
+        engine = StartEngine();
         GameObject& go = Box("Part", ec.body, {0.2f, 0.2f, 0.2f});
         Rigidbody& rb = Body(go, false, false);
         Steps(1);
@@ -126,7 +126,7 @@ TEST_F(RigidbodyTest, GravityAndKinematicFlagsSwitchAtRunTime) {
     for (const SwitchCase& sc : cases) {
         SCOPED_TRACE(sc.name);
         engine.reset();
-        engine = std::make_unique<Engine>();
+        engine = StartEngine();
         GameObject& a = Ball("Floating", {0, 5, 0}, 0.25f);
         Rigidbody& floating = Body(a, false, false);
         GameObject& b = Ball("Held", {3, 5, 0}, 0.25f);
@@ -266,7 +266,7 @@ TEST_F(RigidbodyTest, ABodyJoiningOrLeavingAboveAMovingTriggerTakesItOverOrHands
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         engine.reset();
-        engine = std::make_unique<Engine>();
+        engine = StartEngine();
         GameObject& root = GameObject::Create("Root");
         GameObject& parent = GameObject::Create("Parent", &root.transform());
         GameObject& zone = Box("Zone", {0, 1, 0}, {1, 1, 1}, true, &parent.transform());
@@ -392,7 +392,7 @@ TEST_F(RigidbodyTest, ContinuousBodiesStopAtThinFloorsAndWalls) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         engine.reset();
-        engine = std::make_unique<Engine>();
+        engine = StartEngine();
         const bool wall = c.velocity.x != 0;
         // A plate 0.1 thick: the floor's top at y = 0, or the wall's near face at x = 5.
         if (wall)

@@ -164,7 +164,7 @@ protected:
     void Start() {
         engine.reset();
         ResetStatics();
-        engine = std::make_unique<Engine>();
+        engine = test::StartEngine();
         DataFolder::SetPath(data);
         GameObject::Create("SystemData").AddComponent<SystemData>();
     }

@@ -231,7 +231,7 @@ TEST_F(CameraTest, MainCameraChoice) {
     };
     for (const Case& c : cases) {
         engine.reset();
-        engine = std::make_unique<Engine>();
+        engine = StartEngine();
         c.build();
         Camera* main = Camera::main();
         if (!c.expected) {

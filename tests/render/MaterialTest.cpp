@@ -103,7 +103,7 @@ TEST_F(MaterialTest, ClonesShareSharedMaterialsButNotOwnCopies) {
 TEST_F(MaterialTest, AssetsStartFreshInEachEngineRun) {
     Material::Load("Pillow")->color = Color::black();
     engine.reset();
-    engine = std::make_unique<Engine>();
+    engine = StartEngine();
     ExpectColor(Material::Load("Pillow")->color, fileColor, "a new run reads the file again");
 }
 

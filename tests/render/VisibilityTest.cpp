@@ -45,7 +45,7 @@ TEST_F(VisibilityTest, InAndOutOfTheFrustum) {
     };
     for (const Case& c : cases) {
         engine.reset();
-        engine = std::make_unique<Engine>();
+        engine = StartEngine();
         MakeViewer();
         MeshRenderer& r = MakeRenderer("Box", c.position);
         r.transform().SetLocalScale(c.scale);
@@ -219,7 +219,7 @@ TEST_F(VisibilityTest, ABackEndThatDrawsNothingCoversTheRenderersAskedAbout) {
     for (const bool countDraws : {true, false}) {
         SCOPED_TRACE(countDraws ? "a back end counting draws" : "a back end drawing nothing");
         engine.reset();
-        engine = std::make_unique<Engine>();
+        engine = StartEngine();
         RenderSystem& rs = RenderSystem::Get();
         rs.SetBackend(std::make_unique<HeadlessRenderBackend>(countDraws));
         MakeViewer();

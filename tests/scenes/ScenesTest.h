@@ -49,7 +49,7 @@ protected:
         // The shipped assets, not a fixture folder; a fresh engine on them.
         engine.reset();
         Assets::SetRoot(PB_DEFAULT_ASSETS_DIR);
-        engine = std::make_unique<Engine>();
+        engine = StartEngine();
         Random::InitState(1234);
         DataFolder::SetPath(dir.path());
         ResetGameStatics();

@@ -156,7 +156,7 @@ TEST_F(WinLayoutTest, CollectFliesTheCoinsCountsUpAndGoesOnAfterItsDelays) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         engine.reset();  // a fresh engine per case
-        engine = std::make_unique<Engine>();
+        engine = StartEngine();
         ResetGameStatics();
         LoadFight(c.scoreEvent);
         WinAndOpenWindow();

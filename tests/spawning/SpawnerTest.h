@@ -68,7 +68,7 @@ protected:
     // A fresh engine, statics back to their start values and the scene loaded.
     void Reset(uint32_t seed = 11) {
         engine.reset();
-        engine = std::make_unique<Engine>();
+        engine = StartEngine();
         DataFolder::SetPath(data.path());
         EmojeSwitcher::emojeSwitchers.clear();
         EnemyController::winStatusE = false;

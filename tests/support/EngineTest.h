@@ -10,6 +10,7 @@
 #include "platform/core/SceneManager.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
+#include "platform/services/EngineServices.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,13 @@ namespace pb::test {
 
 inline std::filesystem::path FixturePath(const std::string& relative) {
     return std::filesystem::path(PB_TEST_FIXTURES) / relative;
+}
+
+// A new engine with its services, as the game starts one.
+inline std::unique_ptr<Engine> StartEngine() {
+    auto engine = std::make_unique<Engine>();
+    EngineServices::Start(*engine);
+    return engine;
 }
 
 // A temporary folder, removed with the object.
@@ -41,7 +49,7 @@ class EngineTest : public ::testing::Test {
 protected:
     explicit EngineTest(const std::string& fixtureAssets = "engine") {
         Assets::SetRoot(FixturePath(fixtureAssets));
-        engine = std::make_unique<Engine>();
+        engine = StartEngine();
     }
     ~EngineTest() override { engine.reset(); }
 

@@ -123,7 +123,7 @@ TEST_F(WindowInputTest, PositionsScaleToTheDrawingPixels) {
     };
     for (const Case& c : cases) {
         engine.reset();
-        engine = std::make_unique<Engine>();
+        engine = StartEngine();
         WindowInput fresh;
         fresh.SetSurface(c.windowW, c.windowH, c.pixelW, c.pixelH);
         fresh.Handle(c.press);
@@ -228,7 +228,7 @@ TEST_F(WindowInputTest, ClosingTheWindowRunsTheQuitHooksOnce) {
     const Case cases[] = {{"window closed", WindowEvent(SDL_WINDOWEVENT_CLOSE)}, {"application quit", quit}};
     for (const Case& c : cases) {
         engine.reset();
-        engine = std::make_unique<Engine>();
+        engine = StartEngine();
         WindowInput fresh;
         HookProbe& probe = GameObject::Create("Probe").AddComponent<HookProbe>();
         fresh.Handle(c.event);

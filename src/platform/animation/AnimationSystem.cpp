@@ -8,17 +8,7 @@
 
 namespace pb {
 
-AnimationSystem& AnimationSystem::Get() {
-    static AnimationSystem* cached = nullptr;
-    static uint64_t cachedEpoch = 0;
-    if (cached && cachedEpoch == Engine::Epoch()) return *cached;
-    Engine& engine = Engine::Get();
-    AnimationSystem* system = engine.GetModule<AnimationSystem>();
-    if (!system) system = &static_cast<AnimationSystem&>(engine.AddModule(std::make_unique<AnimationSystem>()));
-    cached = system;
-    cachedEpoch = Engine::Epoch();
-    return *system;
-}
+AnimationSystem& AnimationSystem::Get() { return Engine::RequireModule<AnimationSystem>("AnimationSystem"); }
 
 template <class T> void AnimationSystem::AddTo(std::vector<T*>& list, T& c, int& count) {
     if (c.systemIndex_ >= 0) return;

@@ -15,7 +15,7 @@ class Animation;
 
 class AnimationSystem final : public EngineModule {
 public:
-    // The running engine's animation system, added to it on first use.
+    // The running engine's animation system (one of its services: see EngineServices).
     static AnimationSystem& Get();
 
     void Add(Animator& a);

@@ -1,6 +1,7 @@
 #include "platform/assets/Registry.h"
 
 #include "platform/core/Component.h"
+#include "platform/core/ComponentTypes.h"
 #include "platform/core/Log.h"
 
 #include <algorithm>
@@ -10,7 +11,12 @@
 namespace pb {
 namespace {
 
+const char* RegisteredTypeName(const TypeInfo& type) { return type.name.c_str(); }
+
 struct RegistryState {
+    // Made by the first registration: from then on components made in code find their types.
+    RegistryState() { ComponentTypes::Install({&Registry::Adopt, &RegisteredTypeName}); }
+
     std::vector<std::unique_ptr<TypeInfo>> types;
     std::map<std::string, const TypeInfo*, std::less<>> byName;
     std::unordered_map<std::type_index, const TypeInfo*> byType;
@@ -24,8 +30,6 @@ RegistryState& State() {
 }
 
 }  // namespace
-
-const char* RegisteredTypeName(const TypeInfo& type) { return type.name.c_str(); }
 
 const FieldBase* TypeInfo::FindField(std::string_view n) const {
     for (const TypeInfo* t = this; t; t = t->base)

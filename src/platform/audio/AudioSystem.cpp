@@ -14,7 +14,7 @@ namespace pb {
 AudioSystem::AudioSystem() : backend_(std::make_unique<SilentAudio>()) {}
 AudioSystem::~AudioSystem() = default;
 
-AudioSystem& AudioSystem::Get() { return Engine::Module<AudioSystem>(); }
+AudioSystem& AudioSystem::Get() { return Engine::RequireModule<AudioSystem>("AudioSystem"); }
 
 AudioSystem* AudioSystem::Find() { return Engine::FindModule<AudioSystem>(); }
 

@@ -19,9 +19,9 @@ public:
     AudioSystem();
     ~AudioSystem() override;
 
-    // The running engine's audio system, added on first use.
+    // The running engine's audio system (one of its services: see EngineServices).
     static AudioSystem& Get();
-    // The same, or nullptr when there is no engine or it has no audio system yet.
+    // The same, or nullptr when there is no engine or it was started without one.
     static AudioSystem* Find();
 
     AudioBackend& backend() { return *backend_; }

@@ -1,13 +1,11 @@
 #include "platform/core/Component.h"
 
+#include "platform/core/ComponentTypes.h"
 #include "platform/core/Engine.h"
 
 #include <typeinfo>
 
 namespace pb {
-
-// Implemented by the registry (platform/assets); the registered name of a type.
-const char* RegisteredTypeName(const TypeInfo& type);
 
 Component::~Component() {
     if (Engine* e = Engine::TryGet()) e->ForgetComponent(*this);
@@ -21,13 +19,13 @@ void Component::SetEnabled(bool on) {
 }
 
 std::string Component::TypeName() const {
-    if (type_) return RegisteredTypeName(*type_);
+    if (type_) return ComponentTypes::NameOf(*type_);
     return typeid(*this).name();
 }
 
-RoutineHandle Component::StartRoutine(Routine routine) { return Engine::Get().StartRoutine(*this, std::move(routine)); }
-void Component::StopRoutine(RoutineHandle handle) { Engine::Get().StopRoutine(*this, handle); }
-void Component::StopAllRoutines() { Engine::Get().StopAllRoutines(*this); }
+RoutineHandle Component::StartRoutine(Routine routine) { return Engine::Get().Routines().Start(*this, std::move(routine)); }
+void Component::StopRoutine(RoutineHandle handle) { Engine::Get().Routines().Stop(*this, handle); }
+void Component::StopAllRoutines() { Engine::Get().Routines().StopAll(*this); }
 int Component::RunningRoutineCount() const { return routineCount_; }
 
 void HookAccess::TriggerEnter(Component& c, Collider& other) {

@@ -68,6 +68,8 @@ private:
     friend class GameObject;
     friend class Transform;
     friend class Engine;
+    friend class UpdateLists;
+    friend class RoutineScheduler;
     friend struct HookAccess;
     friend struct Registry;
     friend class Cloner;

@@ -3,35 +3,20 @@
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
-#include "platform/core/RoutineFrames.h"
+#include "platform/core/ReusedBuffers.h"
 #include "platform/core/SceneManager.h"
+#include "platform/core/SceneSource.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
 
 #include <algorithm>
 #include <stdexcept>
-#include <typeinfo>
 
 namespace pb {
-
-namespace detail {
-double ScaledNow() { return Time::timeAsDouble(); }
-double UnscaledNow() { return Time::unscaledTimeAsDouble(); }
-}  // namespace detail
-
-// Time waits are due when the clock reaches them; the small slack keeps a wait of exactly
-// n frames from slipping a frame through rounding of the accumulated frame deltas.
-static constexpr double kWaitSlack = 1e-6;
 
 // Rounds of destroying a scene with hooks before the rest goes without them.
 static constexpr int kTeardownRounds = 8;
 
-// Routine state records kept for reuse at least (more when the scene has needed more at once).
-static constexpr size_t kKeepRoutineStates = 1024;
-// Routine records and coroutine frame memory kept ready beyond the most routines ever alive
-// at once (see ReserveAhead).
-static constexpr size_t kRoutineHeadroom = 64;
-static constexpr size_t kRoutineFrameRoom = size_t{64} << 10;
 // Spare lists kept for activation walks: levels of nesting, and components or children of
 // one object each holds without growing.
 static constexpr size_t kScratchLists = 8;
@@ -84,48 +69,6 @@ private:
     std::vector<T> items_;
 };
 
-// Moves `queue` out for processing while keeping the capacity of both buffers: `spare` is
-// the buffer from the previous round (empty), and becomes the new queue.
-template <class T> void TakeQueue(std::vector<T>& queue, std::vector<T>& spare, std::vector<T>& out) {
-    out.swap(spare);
-    out.clear();
-    out.swap(queue);
-}
-template <class T> void ReturnQueue(std::vector<T>& spare, std::vector<T>& used) {
-    used.clear();
-    if (used.capacity() > spare.capacity()) spare.swap(used);
-}
-
-// Grows the room of `v` to at least `want`, with half as much again (a scene that keeps
-// growing does not pay for it in every frame that creates something).
-template <class T> void Room(std::vector<T>& v, size_t want) {
-    if (v.capacity() < want) v.reserve(want + want / 2);
-}
-
-// The component types (exact dynamic types) whose Update / LateUpdate is the empty default,
-// learned the first time the engine calls it on one of them. A component of such a type
-// made later does not join that list at all: it would only have stayed in it, to be
-// skipped every frame, until its first call (one on an object switched off before its first
-// frame, such as a fighter's spare emoji faces, stays there for good). Types are the same
-// in every engine, so what is learned is kept for the process.
-struct TypesWithoutHook {
-    // Room for far more types than the game has, so learning one (in whatever frame its
-    // first component runs) takes nothing from the heap.
-    TypesWithoutHook() {
-        update.reserve(256);
-        lateUpdate.reserve(256);
-    }
-    std::vector<const std::type_info*> update, lateUpdate;
-};
-TypesWithoutHook& WithoutHook() {
-    static auto* types = new TypesWithoutHook();  // never destroyed, like the scratch pools
-    return *types;
-}
-bool Holds(const std::vector<const std::type_info*>& types, const std::type_info& t) {
-    for (const std::type_info* k : types)
-        if (k == &t || *k == t) return true;
-    return false;
-}
 }  // namespace
 
 Engine::Engine() : Engine(Settings{}) {}
@@ -144,7 +87,6 @@ Engine::Engine(Settings settings) : settings_(settings) {
     Time::timeScale_ = 1;
     Time::frameCount_ = 0;
     Time::fixedDeltaTime_ = 0.02f;
-    spareStates_.reserve(kKeepRoutineStates);
 }
 
 Engine::~Engine() {
@@ -157,16 +99,13 @@ Engine::~Engine() {
     DestroyScene(*active_, false);
     DestroyScene(*persistent_, false);
     DestroyScene(*templates_, false);
-    for (auto& r : routines_)
-        if (r->handle) r->handle.destroy();
-    routines_.clear();
+    routines_.Clear();
     modules_.clear();
     asyncLoads_.clear();
     instance_ = nullptr;
 }
 
-// By index: a module created on first use inside another module's hook must not
-// invalidate the loop.
+// By index: a module added inside another module's hook must not invalidate the loop.
 template <class F> void Engine::ForEachModule(F&& f) {
     for (size_t i = 0; i < modules_.size(); ++i) f(*modules_[i]);
 }
@@ -176,10 +115,16 @@ Engine& Engine::Get() {
     return *instance_;
 }
 
-EngineModule& Engine::AddModule(std::unique_ptr<EngineModule> m) {
-    modules_.push_back(std::move(m));
-    return *modules_.back();
+void Engine::DuplicateModule(const char* type) {
+    throw std::logic_error(std::string("the engine already has a module of type ") + type);
 }
+
+void Engine::MissingModule(const char* name) {
+    Get();  // throws when no engine is running
+    throw std::logic_error(std::string("the engine was started without its ") + name);
+}
+
+void Engine::SetSceneSource(std::unique_ptr<SceneSource> source) { sceneSource_ = std::move(source); }
 
 void Engine::LogHookError(Component& c, const char* hook, const char* what) {
     Log::Error("Exception in {}.{} on '{}': {}", c.TypeName(), hook, c.gameObject().Path(), what);
@@ -204,12 +149,12 @@ void Engine::Step(float unscaledDelta) {
     Time::unscaledTime_ += unscaledDelta;
 
     ForEachModule([&](EngineModule& m) { m.EarlyUpdate(); });
-    RunStarts();
+    lists_.RunStarts();
     ForEachModule([&](EngineModule& m) { m.FixedUpdate(Time::deltaTime_); });
-    RunUpdates(false);
-    ResumeRoutines();
+    lists_.RunUpdates();
+    routines_.ResumeDue();
     ForEachModule([&](EngineModule& m) { m.PreLateUpdate(); });
-    RunUpdates(true);
+    lists_.RunLateUpdates();
 
     FlushDestroys();
     ProcessAsyncLoads();
@@ -219,13 +164,8 @@ void Engine::Step(float unscaledDelta) {
         sw();
         FlushDestroys();
     }
-    CompactLive();
-    if (updatersDirty_) {
-        CompactUpdaters(updaters_, &Component::updateIndex_);
-        CompactUpdaters(lateUpdaters_, &Component::lateIndex_);
-        updatersDirty_ = false;
-    }
-    CompactRoutines();
+    lists_.Compact();
+    routines_.Compact();
     if (Object::CreatedCount() != createdSeen_) ReserveAhead();
 
     ForEachModule([&](EngineModule& m) { m.Visibility(); });
@@ -233,95 +173,8 @@ void Engine::Step(float unscaledDelta) {
     inFrame_ = false;
 }
 
-void Engine::RunStarts() {
-    // Whatever waits in the queue was found not ready by the last walk; it can only have
-    // become ready through EnableComponent, which sets startsDue_, as does every new entry.
-    // Without either, the walk would keep the same entries in the same order: skip it.
-    if (!startsDue_) return;
-    startsDue_ = false;
-    if (startQueue_.empty()) return;
-    std::vector<std::pair<uint32_t, uint32_t>> queue;
-    TakeQueue(startQueue_, startSpare_, queue);
-    for (auto [slot, gen] : queue) {
-        auto* c = static_cast<Component*>(Object::Resolve(slot, gen));
-        if (!c) continue;  // destroyed since it was queued
-        if (c->started_) {
-            c->startQueued_ = false;
-            continue;
-        }
-        if (!c->isActiveAndEnabled()) {
-            startQueue_.emplace_back(slot, gen);  // starts once it is enabled and active
-            continue;
-        }
-        c->started_ = true;
-        c->startQueued_ = false;
-        Guard(*c, "OnStart", [c] { c->OnStart(); });
-    }
-    ReturnQueue(startSpare_, queue);
-}
-
-void Engine::RunUpdates(bool late) {
-    std::vector<Component*>& list = late ? lateUpdaters_ : updaters_;
-    int Component::*index = late ? &Component::lateIndex_ : &Component::updateIndex_;
-    // By index and up to the size at the start: components created during the loop update
-    // from the next frame on (they have not started yet anyway).
-    const size_t n = list.size();
-    for (size_t i = 0; i < n; ++i) {
-        Component* c = list[i];
-        if (!c) continue;
-        if (!c->started_ || !c->isActiveAndEnabled()) continue;
-        if (late)
-            Guard(*c, "LateUpdate", [c] { c->LateUpdate(); });
-        else
-            Guard(*c, "Update", [c] { c->Update(); });
-        // The empty default ran: this type has no such hook, and leaves the list. (The
-        // entry is looked up again: the hook may have destroyed the component.)
-        if (i < list.size() && list[i] == c && !(late ? c->wantsLateUpdate_ : c->wantsUpdate_)) {
-            std::vector<const std::type_info*>& without = late ? WithoutHook().lateUpdate : WithoutHook().update;
-            if (!Holds(without, typeid(*c))) without.push_back(&typeid(*c));
-            DropUpdater(list, index, *c);
-        }
-    }
-}
-
-void Engine::DropUpdater(std::vector<Component*>& list, int Component::*index, Component& c) {
-    const int i = c.*index;
-    if (i >= 0 && static_cast<size_t>(i) < list.size() && list[static_cast<size_t>(i)] == &c) {
-        list[static_cast<size_t>(i)] = nullptr;
-        updatersDirty_ = true;
-    }
-    c.*index = -1;
-}
-
-void Engine::CompactUpdaters(std::vector<Component*>& list, int Component::*index) {
-    // Entries before the first hole keep their slots: only those after it move (and are
-    // touched), which is few when what went was made late (pillows, coins).
-    size_t w = static_cast<size_t>(std::find(list.begin(), list.end(), nullptr) - list.begin());
-    for (size_t r = w; r < list.size(); ++r) {
-        Component* c = list[r];
-        if (!c) continue;
-        c->*index = static_cast<int>(w);
-        list[w++] = c;
-    }
-    list.resize(w);
-}
-
-void Engine::CompactLive() {
-    if (!liveDirty_) return;
-    // As in CompactUpdaters: the components before the first hole keep their slots.
-    size_t w = static_cast<size_t>(std::find(live_.begin(), live_.end(), nullptr) - live_.begin());
-    for (size_t r = w; r < live_.size(); ++r) {
-        Component* c = live_[r];
-        if (!c) continue;
-        c->liveIndex_ = static_cast<int>(w);
-        live_[w++] = c;
-    }
-    live_.resize(w);
-    liveDirty_ = false;
-}
-
 void Engine::Pause(bool paused) {
-    std::vector<Component*> all = live_;
+    std::vector<Component*> all = lists_.live();
     for (Component* c : all)
         if (c && c->gameObject_->activeInHierarchy_) Guard(*c, "OnPause", [c, paused] { c->OnPause(paused); });
 }
@@ -329,7 +182,7 @@ void Engine::Pause(bool paused) {
 void Engine::Quit() {
     if (quit_) return;
     quit_ = true;
-    std::vector<Component*> all = live_;
+    std::vector<Component*> all = lists_.live();
     for (Component* c : all)
         if (c) Guard(*c, "OnQuit", [c] { c->OnQuit(); });
 }
@@ -367,25 +220,7 @@ void Engine::SetObjectActive(GameObject& go, bool active) {
     UpdateHierarchyActivity(go);
 }
 
-void Engine::OnComponentAdded(Component& c) {
-    c.liveIndex_ = static_cast<int>(live_.size());
-    live_.push_back(&c);
-    if (c.wantsUpdate_ && Holds(WithoutHook().update, typeid(c))) c.wantsUpdate_ = false;
-    if (c.wantsLateUpdate_ && Holds(WithoutHook().lateUpdate, typeid(c))) c.wantsLateUpdate_ = false;
-    if (c.wantsUpdate_ && c.updateIndex_ < 0) {
-        c.updateIndex_ = static_cast<int>(updaters_.size());
-        updaters_.push_back(&c);
-    }
-    if (c.wantsLateUpdate_ && c.lateIndex_ < 0) {
-        c.lateIndex_ = static_cast<int>(lateUpdaters_.size());
-        lateUpdaters_.push_back(&c);
-    }
-    if (!c.started_ && !c.startQueued_) {
-        c.startQueued_ = true;
-        startQueue_.emplace_back(c.InstanceSlot(), c.InstanceGeneration());
-        startsDue_ = true;
-    }
-}
+void Engine::OnComponentAdded(Component& c) { lists_.Add(c); }
 
 void Engine::Activate(GameObject& go) {
     go.SetActiveInHierarchy(true);
@@ -395,7 +230,7 @@ void Engine::Activate(GameObject& go) {
         if (c->isTransform_) continue;
         if (!c->created_) {
             c->created_ = true;
-            OnComponentAdded(*c);
+            lists_.Add(*c);
             Guard(*c, "OnCreate", [c] { c->OnCreate(); });
         }
         if (c->enabled_ && !c->enableState_ && go.activeInHierarchy_) EnableComponent(*c);
@@ -415,7 +250,7 @@ void Engine::Deactivate(GameObject& go) {
     for (Component* c : *comps) {
         if (c->isTransform_) continue;
         if (c->enableState_) DisableComponent(*c);
-        StopAllRoutines(*c);
+        routines_.StopAll(*c);
     }
     if (go.transform_->children().empty()) return;
     Scratch<Transform*> kids(go.transform_->children());
@@ -427,13 +262,7 @@ void Engine::Deactivate(GameObject& go) {
 
 void Engine::EnableComponent(Component& c) {
     c.enableState_ = true;
-    if (!c.started_) {
-        if (!c.startQueued_) {
-            c.startQueued_ = true;
-            startQueue_.emplace_back(c.InstanceSlot(), c.InstanceGeneration());
-        }
-        startsDue_ = true;  // new, or waiting and maybe ready now
-    }
+    lists_.QueueStart(c);
     Guard(c, "OnEnable", [&c] { c.OnEnable(); });
 }
 
@@ -457,7 +286,7 @@ void Engine::SetComponentEnabled(Component& c, bool enabled) {
 void Engine::QueueDestroy(GameObject& go) {
     if (go.pendingDestroy_) return;
     go.pendingDestroy_ = true;
-    destroyObjects_.emplace_back(go.InstanceSlot(), go.InstanceGeneration());
+    destroys_.Add(go);
 }
 
 void Engine::QueueDestroy(Component& c) {
@@ -467,26 +296,16 @@ void Engine::QueueDestroy(Component& c) {
     }
     if (c.pendingDestroy_) return;
     c.pendingDestroy_ = true;
-    destroyComponents_.emplace_back(c.InstanceSlot(), c.InstanceGeneration());
+    destroys_.Add(c);
 }
 
 void Engine::FlushDestroys() {
-    while (!destroyObjects_.empty() || !destroyComponents_.empty()) {
-        std::vector<std::pair<uint32_t, uint32_t>> comps, objs;
-        TakeQueue(destroyComponents_, destroyComponentsSpare_, comps);
-        for (auto [slot, gen] : comps)
-            if (auto* c = static_cast<Component*>(Object::Resolve(slot, gen))) DestroyComponentNow(*c);
-        ReturnQueue(destroyComponentsSpare_, comps);
-        TakeQueue(destroyObjects_, destroyObjectsSpare_, objs);
-        for (auto [slot, gen] : objs)
-            if (auto* go = static_cast<GameObject*>(Object::Resolve(slot, gen))) DestroyNow(*go);
-        ReturnQueue(destroyObjectsSpare_, objs);
-    }
+    destroys_.Flush([this](Component& c) { DestroyComponentNow(c); }, [this](GameObject& go) { DestroyNow(go); });
 }
 
 void Engine::DestroyComponentNow(Component& c) {
     if (c.enableState_) DisableComponent(c);
-    StopAllRoutines(c);
+    routines_.StopAll(c);
     if (c.created_) Guard(c, "OnDestroy", [&c] { c.OnDestroy(); });
     GameObject& go = c.gameObject();
     auto& v = go.components_;
@@ -513,7 +332,7 @@ void Engine::DestroyNow(GameObject& go) {
         Scratch<Component*> comps(g->components_);
         for (Component* c : *comps) {
             if (c->isTransform_) continue;
-            StopAllRoutines(*c);
+            routines_.StopAll(*c);
             if (c->created_ && !c->destroyHookRan_) {
                 c->destroyHookRan_ = true;
                 Guard(*c, "OnDestroy", [c] { c->OnDestroy(); });
@@ -573,23 +392,11 @@ void Engine::ReserveAhead() {
     // been at once) can join the component lists: a pooled object switched on for the first
     // time joins the live list, the update lists and the start queue.
     const size_t objects = Object::Slots().size();
-    Room(live_, objects);
-    Room(updaters_, objects);
-    Room(lateUpdaters_, objects);
-    Room(startQueue_, objects);
-    Room(startSpare_, objects);
+    lists_.Reserve(objects);
     // Any of them may become a root (a piece taken off its parent, as a coin burst does).
-    Room(active_->roots_, objects);
-    Room(persistent_->roots_, objects);
-    // Routine records for twice the most routines ever alive at once, and at least one for
-    // every fourth live component (a crowd of new bots starts its routines all in one frame,
-    // before any peak has been seen), and room for their frames.
-    const size_t records = std::max(2 * routinesPeak_, live_.size() / 4) + kRoutineHeadroom;
-    recordsKept_ = records;
-    Room(routines_, records);
-    Room(spareStates_, std::max(records, kKeepRoutineStates));
-    while (routines_.size() + spareStates_.size() < records) spareStates_.push_back(std::make_unique<RoutineState>());
-    RoutineFrames::Reserve(kRoutineFrameRoom);
+    detail::Room(active_->roots_, objects);
+    detail::Room(persistent_->roots_, objects);
+    routines_.Reserve(lists_.live().size());
     // Lists that activation and destruction copy their object's components and children into.
     Scratch<Component*>::Reserve(kScratchLists, kScratchItems);
     Scratch<Transform*>::Reserve(kScratchLists, kScratchItems);
@@ -608,160 +415,9 @@ void Engine::ProcessAsyncLoads() {
     }
 }
 
-// ---------------------------------------------------------------------------- routines
-
-RoutineHandle Engine::StartRoutine(Component& owner, Routine r) {
-    Routine::Handle h = r.Release();
-    if (!h) return {};
-    if (!owner.gameObject_->activeInHierarchy_) {
-        Log::Warning("Routine of {} not started: '{}' is inactive", owner.TypeName(), owner.gameObject().Path());
-        h.destroy();
-        return {};
-    }
-    std::unique_ptr<RoutineState> st;
-    if (!spareStates_.empty()) {
-        st = std::move(spareStates_.back());
-        spareStates_.pop_back();
-    } else {
-        st = std::make_unique<RoutineState>();
-    }
-    RoutineState* s = st.get();
-    s->id = nextRoutineId_++;
-    s->owner = &owner;
-    s->handle = h;
-    h.promise().state = s;
-    routines_.push_back(std::move(st));
-    routinesPeak_ = std::max(routinesPeak_, routines_.size());
-    owner.routineCount_ += 1;
-    s->lastStepFrame = Time::frameCount_;
-    ResumeOne(*s);
-    return RoutineHandle{s->id};
-}
-
-void Engine::ResumeOne(RoutineState& s) {
-    s.wait = RoutineWait::None;
-    s.predicate = nullptr;
-    s.running = true;
-    s.handle.resume();
-    s.running = false;
-    auto& promise = s.handle.promise();
-    if (promise.error) {
-        std::string what = "unknown exception";
-        try {
-            std::rethrow_exception(promise.error);
-        } catch (const std::exception& e) {
-            what = e.what();
-        } catch (...) {
-        }
-        promise.error = nullptr;
-        if (!s.stopped)
-            Log::Error("Exception in a routine of {} on '{}': {}", s.owner->TypeName(), s.owner->gameObject().Path(), what);
-        s.finished = true;
-    } else if (s.handle.done()) {
-        s.finished = true;
-    }
-    if (s.finished && !s.stopped) {
-        s.stopped = true;
-        s.owner->routineCount_ -= 1;
-        routinesDirty_ = true;
-    }
-}
-
-void Engine::StopRoutine(Component& owner, RoutineHandle h) {
-    if (!h || owner.routineCount_ == 0) return;
-    for (auto& r : routines_) {
-        if (r->id != h.id) continue;
-        if (r->owner == &owner && !r->stopped) {
-            r->stopped = true;
-            owner.routineCount_ -= 1;
-            routinesDirty_ = true;
-        }
-        return;
-    }
-}
-
-void Engine::StopAllRoutines(Component& owner) {
-    if (owner.routineCount_ == 0) return;
-    for (auto& r : routines_) {
-        if (r->owner == &owner && !r->stopped) {
-            r->stopped = true;
-            owner.routineCount_ -= 1;
-        }
-    }
-    routinesDirty_ = true;
-}
-
-void Engine::ResumeRoutines() {
-    const int frame = Time::frameCount_;
-    const size_t n = routines_.size();
-    // Frame waits (and predicates) first ...
-    for (size_t i = 0; i < n; ++i) {
-        RoutineState* s = routines_[i].get();
-        if (s->stopped || s->lastStepFrame == frame) continue;
-        bool due = false;
-        if (s->wait == RoutineWait::NextFrame) {
-            due = true;
-        } else if (s->wait == RoutineWait::Until) {
-            try {
-                due = s->predicate();
-            } catch (const std::exception& e) {
-                Log::Error("Exception in a routine's wait condition of {} on '{}': {}", s->owner->TypeName(),
-                           s->owner->gameObject().Path(), e.what());
-                s->stopped = true;
-                s->owner->routineCount_ -= 1;
-                routinesDirty_ = true;
-                continue;
-            }
-        }
-        if (!due) continue;
-        s->lastStepFrame = frame;
-        ResumeOne(*s);
-    }
-    // ... then the time waits that are due.
-    const double scaled = Time::time_ + kWaitSlack;
-    const double unscaled = Time::unscaledTime_ + kWaitSlack;
-    for (size_t i = 0; i < n; ++i) {
-        RoutineState* s = routines_[i].get();
-        if (s->stopped || s->lastStepFrame == frame) continue;
-        bool due = (s->wait == RoutineWait::Scaled && scaled >= s->until) ||
-                   (s->wait == RoutineWait::Unscaled && unscaled >= s->until);
-        if (!due) continue;
-        s->lastStepFrame = frame;
-        ResumeOne(*s);
-    }
-}
-
-void Engine::CompactRoutines() {
-    if (!routinesDirty_) return;
-    size_t w = 0;
-    for (size_t r = 0; r < routines_.size(); ++r) {
-        auto& st = routines_[r];
-        if (st->stopped && !st->running) {
-            st->handle.destroy();
-            if (spareStates_.size() < std::max(kKeepRoutineStates, recordsKept_)) {
-                *st = RoutineState{};  // a fresh record for the next start
-                spareStates_.push_back(std::move(st));
-            }
-            continue;
-        }
-        if (w != r) routines_[w] = std::move(st);
-        ++w;
-    }
-    routines_.resize(w);
-    routinesDirty_ = false;
-}
-
-}  // namespace pb
-
-namespace pb {
 void Engine::ForgetComponent(Component& c) {
-    if (c.liveIndex_ >= 0 && static_cast<size_t>(c.liveIndex_) < live_.size() && live_[c.liveIndex_] == &c) {
-        live_[c.liveIndex_] = nullptr;
-        liveDirty_ = true;
-    }
-    c.liveIndex_ = -1;
-    DropUpdater(updaters_, &Component::updateIndex_, c);
-    DropUpdater(lateUpdaters_, &Component::lateIndex_, c);
-    if (c.routineCount_ > 0) StopAllRoutines(c);
+    lists_.Forget(c);
+    if (c.routineCount_ > 0) routines_.StopAll(c);
 }
+
 }  // namespace pb

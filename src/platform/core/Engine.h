@@ -16,13 +16,24 @@
 // before the call returns. An inactive object's components get OnCreate when the object
 // is first activated. Every hook and routine step is guarded: an exception is logged
 // with the component and object and the frame goes on.
+//
+// The engine runs the phases; what they walk has classes of its own: the component lists
+// and the start queue (UpdateLists), the routines (RoutineScheduler) and the objects and
+// components waiting to be destroyed (DestroyQueue). The modules (input, physics,
+// navigation, animation, drawing, audio) are the engine's services, given to it when it
+// starts (EngineServices), like the source of the scenes it loads by name (SceneSource).
+#include "platform/core/DestroyQueue.h"
 #include "platform/core/Routine.h"
+#include "platform/core/RoutineScheduler.h"
 #include "platform/core/Scene.h"
+#include "platform/core/UpdateLists.h"
 
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeinfo>
+#include <utility>
 #include <vector>
 
 namespace pb {
@@ -31,6 +42,7 @@ class Component;
 class GameObject;
 class Transform;
 class AsyncOperation;
+class SceneSource;
 
 class EngineModule {
 public:
@@ -80,13 +92,22 @@ public:
     void Quit();
     bool HasQuit() const { return quit_; }
 
-    EngineModule& AddModule(std::unique_ptr<EngineModule> m);
+    // The engine's services are its modules and its scene source, given to it once when it
+    // starts (platform/services/EngineServices.h lists them), before the first frame. Each
+    // phase calls the modules in the order they were added.
+    template <class T, class... Args> T& AddModule(Args&&... args) {
+        if (GetModule<T>()) DuplicateModule(typeid(T).name());
+        auto m = std::make_unique<T>(std::forward<Args>(args)...);
+        T& module = *m;
+        modules_.push_back(std::move(m));
+        return module;
+    }
     template <class T> T* GetModule() const {
         for (auto& m : modules_)
             if (auto* t = dynamic_cast<T*>(m.get())) return t;
         return nullptr;
     }
-    // The running engine's module of type T, or nullptr (no engine, or no such module yet).
+    // The running engine's module of type T, or nullptr (no engine, or none of that type).
     // The answer is cached per type until the next Engine starts (modules are never removed).
     template <class T> static T* FindModule() {
         struct Cached {
@@ -100,11 +121,15 @@ public:
         if (m) cached = {m, epoch_};
         return m;
     }
-    // The module of type T, created on first use.
-    template <class T> static T& Module() {
+    // The running engine's module of type T (named `name` in the error); throws when no
+    // engine is running or it was started without one.
+    template <class T> static T& RequireModule(const char* name) {
         if (T* m = FindModule<T>()) return *m;
-        return static_cast<T&>(Get().AddModule(std::make_unique<T>()));
+        MissingModule(name);
     }
+    void SetSceneSource(std::unique_ptr<SceneSource> source);
+    // Where SceneManager loads scenes from; nullptr when the engine was started without one.
+    SceneSource* sceneSource() const { return sceneSource_.get(); }
 
     Scene& ActiveScene() { return *active_; }
     Scene& PersistentScene() { return *persistent_; }
@@ -112,7 +137,9 @@ public:
 
     // Every live component that has run OnCreate, in creation order (entries may be null
     // until the end of the frame).
-    const std::vector<Component*>& LiveComponents() const { return live_; }
+    const std::vector<Component*>& LiveComponents() const { return lists_.live(); }
+    // The routines of every component (Component::StartRoutine and its kin go here).
+    RoutineScheduler& Routines() { return routines_; }
 
     // Internal operations used by objects, loaders and the scene manager.
     void AddRoot(Scene& scene, GameObject& go);
@@ -140,22 +167,19 @@ public:
     }
     static void LogHookError(Component& c, const char* hook, const char* what);
 
-    // Routines.
-    RoutineHandle StartRoutine(Component& owner, Routine r);
-    void StopRoutine(Component& owner, RoutineHandle h);
-    void StopAllRoutines(Component& owner);
-
     // Activation helpers (used by GameObject/Component).
     void SetObjectActive(GameObject& go, bool active);
     void SetComponentEnabled(Component& c, bool enabled);
     void SetComponentEnabledNow(Component& c) { EnableComponent(c); }
     void UpdateHierarchyActivity(GameObject& go);
 
-    // Clears a dying component's entries in the live list and the start queue.
+    // Takes a dying component out of the component lists and stops its routines.
     void ForgetComponent(Component& c);
 
 private:
     template <class F> void ForEachModule(F&& f);
+    [[noreturn]] static void DuplicateModule(const char* type);
+    [[noreturn]] static void MissingModule(const char* name);
     void Activate(GameObject& go);
     void Deactivate(GameObject& go);
     void EnableComponent(Component& c);
@@ -163,15 +187,7 @@ private:
     void DestroyNow(GameObject& go);
     void DestroyComponentNow(Component& c);
     void DestroyTree(GameObject& go);
-    void RunStarts();
-    void RunUpdates(bool late);
-    void ResumeRoutines();
-    void ResumeOne(RoutineState& s);
-    void CompactRoutines();
     void ReserveAhead();
-    void CompactLive();
-    void CompactUpdaters(std::vector<Component*>& list, int Component::*index);
-    void DropUpdater(std::vector<Component*>& list, int Component::*index, Component& c);
     void ProcessAsyncLoads();
     void DestroyScene(Scene& scene, bool runHooks);
 
@@ -183,39 +199,12 @@ private:
     std::unique_ptr<Scene> persistent_;
     std::unique_ptr<Scene> templates_;
     std::vector<std::unique_ptr<EngineModule>> modules_;
+    std::unique_ptr<SceneSource> sceneSource_;
 
-    std::vector<Component*> live_;
-    // Slot and generation of each component waiting for OnStart: one destroyed in the
-    // meantime drops out by itself (no search through the queue on every destroy).
-    std::vector<std::pair<uint32_t, uint32_t>> startQueue_;
-    std::vector<std::pair<uint32_t, uint32_t>> startSpare_;  // the other buffer, kept for its capacity
-    // Set when a component joins the start queue or a queued one is enabled: only then can
-    // the next walk of the queue start anything.
-    bool startsDue_ = false;
-    bool liveDirty_ = false;
-    // The live components that may have an Update / LateUpdate, in creation order. A type
-    // without one leaves its list the first time the engine calls the empty default, so the
-    // per-frame loops walk only components that do something (renderers, colliders and
-    // most other engine components never come back).
-    std::vector<Component*> updaters_;
-    std::vector<Component*> lateUpdaters_;
-    bool updatersDirty_ = false;
-
-    // Slot and generation of each queued object: a queued child may go with its parent first.
-    std::vector<std::pair<uint32_t, uint32_t>> destroyObjects_;
-    std::vector<std::pair<uint32_t, uint32_t>> destroyComponents_;
-    std::vector<std::pair<uint32_t, uint32_t>> destroyObjectsSpare_;
-    std::vector<std::pair<uint32_t, uint32_t>> destroyComponentsSpare_;
-
-    std::vector<std::unique_ptr<RoutineState>> routines_;
-    // State records of ended routines, reused by the next starts (routines started on every
-    // hit or punch then cost no heap block for their record).
-    std::vector<std::unique_ptr<RoutineState>> spareStates_;
-    uint64_t nextRoutineId_ = 1;
-    bool routinesDirty_ = false;
-    size_t routinesPeak_ = 0;        // most routines alive at once so far
-    size_t recordsKept_ = 0;         // routine records ReserveAhead sized for
-    uint64_t createdSeen_ = 0;       // Object::CreatedCount() at the last ReserveAhead
+    UpdateLists lists_;
+    DestroyQueue destroys_;
+    RoutineScheduler routines_;
+    uint64_t createdSeen_ = 0;  // Object::CreatedCount() at the last ReserveAhead
 
     std::function<void()> pendingSwitch_;
     std::vector<std::shared_ptr<AsyncOperation>> asyncLoads_;

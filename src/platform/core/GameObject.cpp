@@ -1,6 +1,6 @@
 #include "platform/core/GameObject.h"
 
-#include "platform/assets/Registry.h"
+#include "platform/core/ComponentTypes.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 
@@ -69,8 +69,9 @@ std::string GameObject::Path() const {
 Component& GameObject::AddComponent(std::unique_ptr<Component> c) {
     Component& ref = *c;
     // A component made in code (AddComponent<T>) links to its registered type here, so that
-    // it clones, logs its type name and names its empty references like a loaded one.
-    Registry::Adopt(ref);
+    // it clones, logs its type name and names its empty references like a loaded one (a
+    // loaded or cloned one comes linked).
+    if (!ref.Type()) ComponentTypes::Adopt(ref);
     c->gameObject_ = this;
     c->transform_ = transform_;
     c->objectActive_ = activeInHierarchy_;

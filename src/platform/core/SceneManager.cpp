@@ -1,79 +1,41 @@
 #include "platform/core/SceneManager.h"
 
-#include "platform/assets/Assets.h"
-#include "platform/assets/Instantiate.h"
-#include "platform/assets/SceneLoader.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
-#include "platform/core/SceneDocuments.h"
+#include "platform/core/SceneSource.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
-
-#include <fstream>
-#include <future>
-#include <sstream>
 
 namespace pb {
 
 struct AsyncOperation::Impl {
-    std::future<std::string> text;  // the file, read off the main thread
-    std::string file;
-    std::shared_ptr<const Json> doc;
-    bool failed = false;
+    std::unique_ptr<SceneSource::Read> read;  // none once the load has failed or finished
 };
 
 namespace {
 
-bool ValidSceneName(std::string_view name) { return detail::IsValidAssetName(name) && name.find('/') == std::string_view::npos; }
-
-std::filesystem::path SceneFile(std::string_view name) { return Assets::FileFor("scenes", name); }
-
-// The whole file, or false when it cannot be read.
-bool ReadText(const std::filesystem::path& file, std::string& text) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return false;
-    std::stringstream ss;
-    ss << in.rdbuf();
-    text = std::move(ss).str();
-    return true;
-}
-
-// Builds the scene's objects detached, then replaces the active scene with them.
-bool BuildAndSwitch(const std::string& name, const Json& doc, const std::string& file) {
-    std::vector<GameObject*> roots;
-    try {
-        roots = SceneLoader::BuildScene(doc, file);
-    } catch (const AssetError& e) {
-        Log::Error("Scene '{}' not loaded: {}", name, e.what());
-        return false;
-    }
+// Replaces the active scene with objects built detached.
+void SwitchTo(const std::string& name, const std::vector<GameObject*>& roots) {
     Engine::Get().SwitchScene(name, [&roots](Scene& scene) {
         Engine& e = Engine::Get();
         for (GameObject* go : roots) e.AddRoot(scene, *go);
         // Handles: a root's hook may destroy a later root (deferred, but safe either way).
         for (GameObject* go : roots) e.Awaken(*go);
     });
-    return true;
+}
+
+SceneSource* Source(const std::string& name) {
+    SceneSource* source = Engine::Get().sceneSource();
+    if (!source) Log::Error("Scene '{}' not loaded: the engine has no scene source", name);
+    return source;
 }
 
 void LoadNow(const std::string& name) {
-    if (!ValidSceneName(name)) {
-        Log::Error("Scene '{}' not loaded: invalid scene name", name);
-        return;
-    }
-    const std::filesystem::path file = SceneFile(name);
-    std::string text;
-    if (!ReadText(file, text)) {
-        Log::Error("Scene '{}' not loaded: {}: cannot be read", name, file.string());
-        return;
-    }
-    const std::shared_ptr<const Json> doc = SceneDocuments::Shared().Parse(file.string(), std::move(text));
-    if (!doc) {
-        Log::Error("Scene '{}' not loaded: {}: not valid JSON", name, file.string());
-        return;
-    }
-    BuildAndSwitch(name, *doc, file.string());
+    SceneSource* source = Source(name);
+    if (!source) return;
+    std::vector<GameObject*> roots;
+    if (source->Build(name, roots)) SwitchTo(name, roots);
 }
 
 }  // namespace
@@ -97,25 +59,14 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(std::string_view na
     op->name_ = std::string(name);
     op->impl_ = std::make_shared<AsyncOperation::Impl>();
     op->startFrame_ = Time::frameCount();
-    if (!ValidSceneName(name)) {
-        Log::Error("Scene '{}' not loaded: invalid scene name", op->name_);
-        op->impl_->failed = true;
-    } else {
-        std::filesystem::path file = SceneFile(name);
-        op->impl_->file = file.string();
-        op->impl_->text = std::async(std::launch::async, [file]() -> std::string {
-            std::string text;
-            if (!ReadText(file, text)) return std::string("\x01");  // marker: unreadable
-            return text;
-        });
-    }
+    if (SceneSource* source = Source(op->name_)) op->impl_->read = source->StartRead(op->name_);
     Engine::Get().AddAsyncLoad(op);
     return op;
 }
 
 bool SceneManager::AdvanceAsync(AsyncOperation& op) {
     auto& impl = *op.impl_;
-    if (impl.failed) {
+    if (!impl.read) {  // refused when it was asked for
         op.done_ = true;
         return true;
     }
@@ -123,25 +74,17 @@ bool SceneManager::AdvanceAsync(AsyncOperation& op) {
     // timing, so that runs are the same frame for frame.
     if (Time::frameCount() <= op.startFrame_) return false;
     if (!op.parsed_) {
-        std::string text = impl.text.get();
-        if (text == "\x01") {
-            Log::Error("Scene '{}' not loaded: {}: cannot be read", op.name_, impl.file);
-            impl.failed = true;
-            op.done_ = true;
-            return true;
-        }
-        impl.doc = SceneDocuments::Shared().Parse(impl.file, std::move(text));
-        if (!impl.doc) {
-            Log::Error("Scene '{}' not loaded: {}: not valid JSON", op.name_, impl.file);
-            impl.failed = true;
+        if (!impl.read->Parse()) {
+            impl.read.reset();
             op.done_ = true;
             return true;
         }
         op.parsed_ = true;
     }
     if (!op.allowSceneActivation) return false;
-    BuildAndSwitch(op.name_, *impl.doc, impl.file);
-    impl.doc.reset();
+    std::vector<GameObject*> roots;
+    if (impl.read->Build(roots)) SwitchTo(op.name_, roots);
+    impl.read.reset();
     op.done_ = true;
     return true;
 }
@@ -160,9 +103,9 @@ void SceneManager::DontDestroyOnLoad(GameObject& go) {
 }
 
 bool SceneManager::SceneExists(std::string_view name) {
-    // A name the file system refuses (too long, say) is no scene, not an exception.
-    std::error_code ec;
-    return ValidSceneName(name) && std::filesystem::exists(SceneFile(name), ec);
+    Engine* e = Engine::TryGet();
+    SceneSource* source = e ? e->sceneSource() : nullptr;
+    return source && source->Exists(name);
 }
 
 }  // namespace pb

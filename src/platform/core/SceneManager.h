@@ -1,5 +1,6 @@
 #pragma once
-// Scenes by name. A scene "Name" is the file scenes/Name.json under the assets folder.
+// Scenes by name, from the engine's scene source (SceneSource.h): with the engine's services,
+// a scene "Name" is the file scenes/Name.json under the assets folder.
 #include <memory>
 #include <string>
 #include <string_view>

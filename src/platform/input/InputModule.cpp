@@ -15,7 +15,7 @@ bool Ends(TouchPhase p) { return p == TouchPhase::Ended || p == TouchPhase::Canc
 
 InputModule* InputModule::TryGet() { return Engine::FindModule<InputModule>(); }
 
-InputModule& InputModule::Get() { return Engine::Module<InputModule>(); }
+InputModule& InputModule::Get() { return Engine::RequireModule<InputModule>("InputModule"); }
 
 // ---------------------------------------------------------------------------- queueing
 

@@ -41,7 +41,7 @@ public:
         Vector2 delta{};                         // movement this frame
     };
 
-    // The running engine's input module, added on first use.
+    // The running engine's input module (one of its services: see EngineServices).
     static InputModule& Get();
     // The module if it exists; queries answer "no input" without one.
     static InputModule* TryGet();

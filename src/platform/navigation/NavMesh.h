@@ -1,6 +1,6 @@
 #pragma once
 // The navigation mesh as the game sees it: baking on request and queries. Every call goes
-// to the running engine's NavigationWorld (made on first use).
+// to the running engine's NavigationWorld.
 #include "platform/core/Math.h"
 #include "platform/navigation/NavMeshHit.h"
 #include "platform/navigation/NavMeshPath.h"

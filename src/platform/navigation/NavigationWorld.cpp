@@ -418,11 +418,7 @@ struct NavigationWorld::Impl {
 
 NavigationWorld& NavigationWorld::Get() {
     if (NavigationWorld* w = Find()) return *w;
-    Engine& engine = Engine::Get();
-    auto* w = static_cast<NavigationWorld*>(&engine.AddModule(std::make_unique<NavigationWorld>()));
-    g_cached = w;
-    g_cachedEpoch = Engine::Epoch();
-    return *w;
+    return Engine::RequireModule<NavigationWorld>("NavigationWorld");  // throws: there is none
 }
 
 NavigationWorld* NavigationWorld::Find() {

@@ -1,12 +1,12 @@
 #pragma once
 // The engine's navigation module: owns the navigation mesh, the queries on it and the crowd
-// of agents that walk over it. Created on first use (NavigationWorld::Get()).
+// of agents that walk over it. One of the engine's services (see EngineServices).
 //
 // Baking. The mesh is made from every static collider (no Rigidbody on its object or its
 // parents) with `navigationStatic` set, that is enabled, on an active object, and not a
 // trigger, in the active and the persistent scene. It is baked when a scene has been
 // loaded, on request (Bake()), and on first need when nothing has been baked yet (the first
-// query or frame after the module came to be). Geometry added later needs a Bake().
+// query or frame of the engine). Geometry added later needs a Bake().
 //
 // Agents. Enabled NavMeshAgents join the crowd; after the game's Update and the routines of
 // each frame (PreLateUpdate) the crowd steps by the scaled frame delta and the agents'
@@ -26,7 +26,7 @@ class NavMeshAgent;
 
 class NavigationWorld final : public EngineModule {
 public:
-    // The running engine's module, added when missing.
+    // The running engine's module.
     static NavigationWorld& Get();
     // The running engine's module, or nullptr when there is none (or no engine).
     static NavigationWorld* Find();

@@ -85,6 +85,7 @@ void PhysicsWorld::Impl::Detach(ColliderProxy& p) {
 void PhysicsWorld::Register(Collider& c) {
     if (c.proxy_) return;
     Impl& m = *impl_;
+    m.clockRunning = true;
     std::unique_ptr<ColliderProxy> p = m.NewProxy();
     p->collider = &c;
     p->serial = m.nextSerial++;
@@ -125,6 +126,7 @@ void PhysicsWorld::TriggerFlagChanged(Collider& c) {
 void PhysicsWorld::Register(Rigidbody& rb) {
     if (rb.actor_) return;
     Impl& m = *impl_;
+    m.clockRunning = true;
     Actor& a = m.NewActor(ActorKind::Body);
     a.rigidbody = &rb;
     a.follow = &rb.transform();

@@ -9,6 +9,7 @@ void PhysicsWorld::FixedUpdate(float scaledDelta) {
     float dt = Time::fixedDeltaTime();
     if (dt <= 0) return;
     Impl& m = *impl_;
+    if (!m.clockRunning) return;
     m.accumulator += scaledDelta;
     int steps = 0;
     while (m.accumulator + 1e-7 >= dt && steps < m.maxSteps) {

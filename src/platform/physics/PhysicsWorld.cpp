@@ -70,7 +70,7 @@ PhysicsWorld& PhysicsWorld::Get() {
         currentEpoch_ = Engine::Epoch();
         return *w;
     }
-    return static_cast<PhysicsWorld&>(e.AddModule(std::make_unique<PhysicsWorld>()));
+    return Engine::RequireModule<PhysicsWorld>("PhysicsWorld");  // throws: there is none
 }
 
 void PhysicsWorld::ReserveAhead() { impl_->ReserveAhead(Collider::Existing(), Rigidbody::Existing()); }

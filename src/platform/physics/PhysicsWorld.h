@@ -1,13 +1,15 @@
 #pragma once
 // The physics world of the running engine (Bullet behind it): rigid bodies, colliders,
-// triggers, characters, fixed steps and contact callbacks. Created on first use as an
-// engine module; components register in OnEnable and leave in OnDisable, so nothing of an
-// inactive or destroyed object stays in it.
+// triggers, characters, fixed steps and contact callbacks. One of the engine's modules
+// (see EngineServices); components register in OnEnable and leave in OnDisable, so
+// nothing of an inactive or destroyed object stays in it.
 //
 // Fixed steps: FixedUpdate adds the frame's scaled delta to an accumulator and runs one
 // step per Time::fixedDeltaTime() in it (the project's fixedTimestep, 0.02 s by default),
 // at most maxStepsPerFrame per frame (time beyond that is dropped); a time scale of 0
-// runs none. Each step:
+// runs none. The accumulator starts with the first collider or body that joins the world,
+// so the frames before it (a splash, a menu without physics) do not move the steps. Each
+// step:
 //   1. registrations, designer-set changes (trigger flag, layer, shape, kinematic and
 //      gravity flags, mass) and moved transforms go into the world;
 //   2. Bullet steps once;
@@ -62,7 +64,7 @@ public:
     PhysicsWorld(const PhysicsWorld&) = delete;
     PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
-    // The running engine's world, added as a module when missing.
+    // The running engine's world.
     static PhysicsWorld& Get();
     // The running engine's world if it has one.
     static PhysicsWorld* TryGet();

@@ -284,6 +284,7 @@ struct PhysicsWorld::Impl {
     uint32_t layerMasks[32];
     Vector3 gravity{0, -9.81f, 0};
     double accumulator = 0;
+    bool clockRunning = false;  // a collider or body has joined: the accumulator runs
     int maxSteps = 8;
     int steps = 0;
     int dispatching = 0;

@@ -15,7 +15,7 @@ namespace pb {
 RenderSystem::RenderSystem() : backend_(std::make_unique<HeadlessRenderBackend>()) {}
 RenderSystem::~RenderSystem() = default;
 
-RenderSystem& RenderSystem::Get() { return Engine::Module<RenderSystem>(); }
+RenderSystem& RenderSystem::Get() { return Engine::RequireModule<RenderSystem>("RenderSystem"); }
 
 RenderSystem* RenderSystem::Find() { return Engine::FindModule<RenderSystem>(); }
 

@@ -29,9 +29,9 @@ public:
     RenderSystem();
     ~RenderSystem() override;
 
-    // The running engine's render system, added on first use.
+    // The running engine's render system (one of its services: see EngineServices).
     static RenderSystem& Get();
-    // The same, or nullptr when there is no engine or it has no render system yet.
+    // The same, or nullptr when there is no engine or it was started without one.
     static RenderSystem* Find();
 
     // Size of the drawing surface in pixels: the screen's (Screen: the window's, or the

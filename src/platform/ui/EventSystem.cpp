@@ -74,13 +74,7 @@ bool Above(const Graphic& a, const Canvas& ca, const Graphic& b, const Canvas& c
 
 EventSystem* EventSystem::TryGet() { return Engine::FindModule<EventSystem>(); }
 
-EventSystem& EventSystem::Get() {
-    if (EventSystem* s = TryGet()) return *s;
-    InputModule& input = InputModule::Get();  // polls before any routing
-    auto* s = static_cast<EventSystem*>(&Engine::Get().AddModule(std::make_unique<EventSystem>()));
-    input.AddListener(*s);
-    return *s;
-}
+EventSystem& EventSystem::Get() { return Engine::RequireModule<EventSystem>("EventSystem"); }
 
 void EventSystem::AddCanvas(Canvas& c) {
     if (std::find(canvases_.begin(), canvases_.end(), &c) == canvases_.end()) canvases_.push_back(&c);

@@ -31,7 +31,8 @@ class Graphic;
 
 class EventSystem final : public EngineModule, public InputListener {
 public:
-    // The running engine's event system, added on first use (with the input module).
+    // The running engine's event system (one of its services: see EngineServices), which
+    // the input module calls after each poll.
     static EventSystem& Get();
     static EventSystem* TryGet();
 

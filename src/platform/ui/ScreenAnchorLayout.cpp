@@ -8,7 +8,7 @@
 
 namespace pb {
 
-ScreenAnchorLayout& ScreenAnchorLayout::Get() { return Engine::Module<ScreenAnchorLayout>(); }
+ScreenAnchorLayout& ScreenAnchorLayout::Get() { return Engine::RequireModule<ScreenAnchorLayout>("ScreenAnchorLayout"); }
 
 ScreenAnchorLayout* ScreenAnchorLayout::Find() { return Engine::FindModule<ScreenAnchorLayout>(); }
 
