@@ -1,5 +1,6 @@
 // Whole-program runs of the game executable, headless.
 #include "support/EngineTest.h"
+#include "support/TextFiles.h"
 #include "support/RunGame.h"
 
 #include <gtest/gtest.h>
@@ -17,13 +18,6 @@
 
 namespace pb::test {
 namespace {
-
-std::string ReadFile(const std::filesystem::path& p) {
-    std::ifstream in(p);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
 
 TEST(GameExecutable, HeadlessRunCreatesTheFirstLaunchSaveFile) {
     TempDir dir;
@@ -44,7 +38,7 @@ TEST(GameExecutable, HeadlessRunCreatesTheFirstLaunchSaveFile) {
         "    \"accLvl\": 0,\n"
         "    \"hpLvl\": 0\n"
         "}";
-    EXPECT_EQ(ReadFile(data / "Save.json"), expected);
+    EXPECT_EQ(ReadText(data / "Save.json"), expected);
 }
 
 TEST(GameExecutable, KeepsProgressOfAnEarlierRun) {
@@ -57,7 +51,7 @@ TEST(GameExecutable, KeepsProgressOfAnEarlierRun) {
     }
     RunResult r = RunGame({"--headless", "--frames", "5", "--data-dir", data.string()});
     ASSERT_EQ(r.exitCode, 0) << r.output;
-    std::string saved = ReadFile(data / "Save.json");
+    std::string saved = ReadText(data / "Save.json");
     EXPECT_NE(saved.find("\"scores\": 420"), std::string::npos) << saved;
     EXPECT_NE(saved.find("\"lvls\": 7"), std::string::npos) << saved;
     EXPECT_NE(saved.find("\"hpLvl\": 2"), std::string::npos) << saved;
@@ -86,7 +80,7 @@ TEST(GameExecutable, ASaveFileLinkedOutOfTheDataFolderIsMovedAsideAndLeftoversCl
     EXPECT_NE(r.output.find("is a symbolic link"), std::string::npos) << r.output;
 
     // The outside file is as it was: same bytes, permissions, and no second name.
-    EXPECT_EQ(ReadFile(victim), "x\n");
+    EXPECT_EQ(ReadText(victim), "x\n");
     struct stat st {};
     ASSERT_EQ(::stat(victim.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0644u);
@@ -97,7 +91,7 @@ TEST(GameExecutable, ASaveFileLinkedOutOfTheDataFolderIsMovedAsideAndLeftoversCl
     ASSERT_EQ(::lstat((data / "Save.json").c_str(), &st), 0);
     EXPECT_TRUE(S_ISREG(st.st_mode));
     EXPECT_EQ(st.st_mode & 0777, 0600u);
-    EXPECT_NE(ReadFile(data / "Save.json").find("\"firstLaunch\": true"), std::string::npos);
+    EXPECT_NE(ReadText(data / "Save.json").find("\"firstLaunch\": true"), std::string::npos);
 
     std::set<std::string> names;
     for (const auto& e : std::filesystem::directory_iterator(data)) names.insert(e.path().filename().string());

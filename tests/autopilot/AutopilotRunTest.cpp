@@ -1,5 +1,6 @@
 // Whole runs of the game executable with --autoplay.
 #include "support/EngineTest.h"
+#include "support/TextFiles.h"
 #include "support/RunGame.h"
 
 #include "progress/GameMath.h"
@@ -21,15 +22,6 @@
 namespace pb::test {
 namespace {
 
-std::vector<nlohmann::json> JsonLines(const std::filesystem::path& p) {
-    std::vector<nlohmann::json> out;
-    std::ifstream in(p);
-    std::string line;
-    while (std::getline(in, line))
-        if (!line.empty()) out.push_back(nlohmann::json::parse(line));
-    return out;
-}
-
 std::string Fixtures() { return FixturePath("../autopilot/fixtures").string(); }
 
 TEST(AutoplayRun, AFightWhoseBotCannotBeReachedIsReportedStuckAndFailsTheRun) {
@@ -39,7 +31,7 @@ TEST(AutoplayRun, AFightWhoseBotCannotBeReachedIsReportedStuckAndFailsTheRun) {
                            (dir / "report.jsonl").string(), "--stuck-seconds", "5"});
     EXPECT_NE(r.exitCode, 0) << r.output;
     EXPECT_NE(r.output.find("stuck"), std::string::npos) << r.output;
-    const std::vector<nlohmann::json> lines = JsonLines(dir / "report.jsonl");
+    const std::vector<nlohmann::json> lines = ReadJsonLines(dir / "report.jsonl");
     ASSERT_EQ(lines.size(), 1u) << r.output;
     EXPECT_EQ(lines[0]["result"], "stuck");
     EXPECT_EQ(lines[0]["scene"], "Ring");
@@ -75,7 +67,7 @@ TEST_F(AutoplayGame, FiveFightsFromAFreshStartAgreeWithTheSaveFileAnalyticsAndTh
     RunResult r = RunGame({"--headless", "--autoplay", "--levels", "5", "--seed", "1", "--data-dir", data.string(),
                            "--report", report.string()});
     ASSERT_EQ(r.exitCode, 0) << r.output;
-    const std::vector<nlohmann::json> fights = JsonLines(report);
+    const std::vector<nlohmann::json> fights = ReadJsonLines(report);
     ASSERT_EQ(fights.size(), 5u) << r.output;
 
     // A fresh start goes straight into the first level; the first two fights are won.
@@ -121,7 +113,7 @@ TEST_F(AutoplayGame, FiveFightsFromAFreshStartAgreeWithTheSaveFileAnalyticsAndTh
     // One finished event per fight, one started event per play in the menu: every fight
     // but the first, which a fresh start enters without the menu.
     std::vector<nlohmann::json> started, finished;
-    for (const nlohmann::json& e : JsonLines(data / "analytics.jsonl")) (e["event"] == "gameStarted" ? started : finished).push_back(e);
+    for (const nlohmann::json& e : ReadJsonLines(data / "analytics.jsonl")) (e["event"] == "gameStarted" ? started : finished).push_back(e);
     ASSERT_EQ(finished.size(), fights.size());
     ASSERT_EQ(started.size(), fights.size() - 1);
     for (size_t i = 0; i < fights.size(); ++i) {
@@ -148,7 +140,7 @@ TEST_F(AutoplayGame, TwoFightsFromASaveAtTheIntLimitsHoldEveryTotalAtTheLimit) {
     RunResult r = RunGame({"--headless", "--autoplay", "--levels", "2", "--seed", "1", "--data-dir", data.string(),
                            "--report", report.string()});
     ASSERT_EQ(r.exitCode, 0) << r.output;
-    const std::vector<nlohmann::json> fights = JsonLines(report);
+    const std::vector<nlohmann::json> fights = ReadJsonLines(report);
     ASSERT_EQ(fights.size(), 2u) << r.output;
     for (const nlohmann::json& f : fights) {
         SCOPED_TRACE(f.dump());
@@ -176,7 +168,7 @@ TEST_F(AutoplayGame, ThreeHundredFightsOfOneSeedAreAllDecided) {
     RunResult r = RunGame({"--headless", "--autoplay", "--levels", "300", "--seed", "23", "--data-dir",
                            (dir / "data").string(), "--report", report.string()});
     EXPECT_EQ(r.exitCode, 0) << r.output.substr(r.output.size() > 4000 ? r.output.size() - 4000 : 0);
-    const std::vector<nlohmann::json> fights = JsonLines(report);
+    const std::vector<nlohmann::json> fights = ReadJsonLines(report);
     ASSERT_EQ(fights.size(), 300u);
     for (const nlohmann::json& f : fights) EXPECT_TRUE(f["result"] == "win" || f["result"] == "lose") << f.dump();
     EXPECT_EQ(r.output.find("stuck"), std::string::npos);

@@ -2,6 +2,7 @@
 // carries what the fight code relies on, the animator controllers fit the fight's fixed
 // times, and the sandbox fight is won by the scripted pilot and lost by an idle player.
 #include "support/EngineTest.h"
+#include "support/TextFiles.h"
 
 #include "camera/CameraController.h"
 #include "camera/LightLookAt.h"
@@ -369,11 +370,6 @@ TEST_F(FightData, AnimatorStatesFitTheFightsFixedTimes) {
 }
 
 // ---- the sandbox fight ------------------------------------------------------------------
-
-std::string ReadText(const std::filesystem::path& p) {
-    std::ifstream in(p);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 struct SandboxCase {
     bool stayIdle;

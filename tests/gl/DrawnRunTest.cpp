@@ -3,6 +3,7 @@
 // headless one (the project's reference screen, 1080 x 1920), although every pixel step of
 // the interface differs between the two screens.
 #include "support/EngineTest.h"
+#include "support/TextFiles.h"
 #include "support/RunGame.h"
 
 #include <gtest/gtest.h>
@@ -14,20 +15,6 @@
 
 namespace pb::test {
 namespace {
-
-std::vector<nlohmann::json> JsonLines(const std::filesystem::path& p) {
-    std::vector<nlohmann::json> out;
-    std::ifstream in(p);
-    std::string line;
-    while (std::getline(in, line))
-        if (!line.empty()) out.push_back(nlohmann::json::parse(line));
-    return out;
-}
-
-std::string ReadFile(const std::filesystem::path& p) {
-    std::ifstream in(p);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // Three fights from a first launch: with this seed the third fight comes out differently as
 // soon as a step of the steering is a different share of the joystick on the two screens.
@@ -50,13 +37,13 @@ TEST(DrawnRun, PlaysTheSameFightsAsAHeadlessRunOfTheSameSeed) {
     const RunResult headless = run("headless", {"--headless"});
     ASSERT_EQ(headless.exitCode, 0) << headless.output;
 
-    const std::vector<nlohmann::json> drawnFights = JsonLines(dir / "drawn.jsonl");
-    const std::vector<nlohmann::json> headlessFights = JsonLines(dir / "headless.jsonl");
+    const std::vector<nlohmann::json> drawnFights = ReadJsonLines(dir / "drawn.jsonl");
+    const std::vector<nlohmann::json> headlessFights = ReadJsonLines(dir / "headless.jsonl");
     ASSERT_EQ(drawnFights.size(), static_cast<size_t>(kLevels)) << drawn.output;
     ASSERT_EQ(headlessFights.size(), static_cast<size_t>(kLevels)) << headless.output;
     for (size_t i = 0; i < drawnFights.size(); ++i)
         EXPECT_EQ(drawnFights[i], headlessFights[i]) << "fight " << i + 1;
-    EXPECT_EQ(ReadFile(dir / "drawn" / "Save.json"), ReadFile(dir / "headless" / "Save.json"));
+    EXPECT_EQ(ReadText(dir / "drawn" / "Save.json"), ReadText(dir / "headless" / "Save.json"));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "platform/core/Log.h"
 #include "platform/io/Files.h"
 #include "support/EngineTest.h"
+#include "support/TextFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -27,6 +28,8 @@ namespace pb {
 namespace {
 
 namespace fs = std::filesystem;
+using test::ReadText;
+using test::WriteText;
 
 SaveDataToFile FirstLaunchRecord() {
     SaveDataToFile d;
@@ -229,18 +232,6 @@ TEST(SaveFileCodec, NotesStayOnOneShortLine) {
 }
 
 // ------------------------------------------------------------------------- files
-
-std::string ReadText(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-void WriteText(const fs::path& p, const std::string& text) {
-    std::ofstream out(p, std::ios::binary | std::ios::trunc);
-    out << text;
-}
 
 class SaveFileDisk : public ::testing::Test {
 protected:

@@ -8,6 +8,7 @@
 #include "progress/SaveFile.h"
 #include "progress/SystemData.h"
 #include "support/EngineTest.h"
+#include "support/TextFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -29,19 +30,9 @@ namespace pb {
 namespace {
 
 namespace fs = std::filesystem;
+using test::ReadText;
+using test::WriteText;
 using Files::EntryType;
-
-std::string ReadText(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-void WriteText(const fs::path& p, const std::string& text) {
-    std::ofstream out(p, std::ios::binary | std::ios::trunc);
-    out << text;
-}
 
 unsigned ModeOf(const fs::path& p) {
     struct stat st {};

@@ -9,6 +9,7 @@
 #include "platform/io/DataFolder.h"
 #include "progress/SaveFile.h"
 #include "support/EngineTest.h"
+#include "support/TextFiles.h"
 #include "support/GameStatics.h"
 
 #include <gtest/gtest.h>
@@ -24,18 +25,8 @@ namespace pb {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadText(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-void WriteText(const fs::path& p, const std::string& text) {
-    std::ofstream out(p, std::ios::binary | std::ios::trunc);
-    out << text;
-}
+using test::ReadText;
+using test::WriteText;
 
 SaveDataToFile FirstLaunchRecord() {
     SaveDataToFile d;
