@@ -5,6 +5,7 @@
 #include "platform/core/Log.h"
 #include "platform/io/Files.h"
 #include "support/EngineTest.h"
+#include "support/SaveRecords.h"
 #include "support/TextFiles.h"
 
 #include <gtest/gtest.h>
@@ -29,6 +30,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::ReadText;
+using test::SampleSaveRecord;
 using test::WriteText;
 
 SaveDataToFile FirstLaunchRecord() {
@@ -37,21 +39,6 @@ SaveDataToFile FirstLaunchRecord() {
     d.sceneName = "Parking";
     d.lvls = 1;
     d.firstLaunch = true;
-    return d;
-}
-
-SaveDataToFile SampleRecord() {
-    SaveDataToFile d;
-    d.scores = 4321;
-    d.sceneName = "Kitchen";
-    d.lvls = 27;
-    d.firstLaunch = false;
-    d.randomLevelIndex = 6;
-    d.atkRangeLvl = 5;
-    d.atkSpeedLvl = 4;
-    d.moveSpeedLvl = 3;
-    d.accLvl = 2;
-    d.hpLvl = 1;
     return d;
 }
 
@@ -77,7 +64,7 @@ TEST(SaveFileCodec, FirstLaunchRecordHasTheExactText) {
 }
 
 TEST(SaveFileCodec, RoundTripKeepsEveryFieldAndWritesUtf8AsIs) {
-    SaveDataToFile d = SampleRecord();
+    SaveDataToFile d = SampleSaveRecord();
     d.scores = 2147483647;
     d.lvls = 1;
     d.hpLvl = 2147483647;
@@ -131,7 +118,7 @@ TEST(SaveFileCodec, ParseTable) {
         {"keys in another order",
          "{\"hpLvl\": 1, \"accLvl\": 2, \"moveSpeedLvl\": 3, \"atkSpeedLvl\": 4, \"atkRangeLvl\": 5, "
          "\"randomLevelIndex\": 6, \"firstLaunch\": false, \"lvls\": 27, \"sceneName\": \"Kitchen\", \"scores\": 4321}",
-         SampleRecord(),
+         SampleSaveRecord(),
          {}},
         {"unknown keys and wrong case are ignored",
          "{\"Scores\": 9, \"extra\": {\"nested\": [1, {\"lvls\": 4}]}, \"lvls\": 3}",
@@ -251,11 +238,11 @@ TEST_F(SaveFileDisk, MissingFileStartsFreshAndTouchesNothing) {
 }
 
 TEST_F(SaveFileDisk, GoodFileIsLoadedQuietly) {
-    WriteText(save, SaveFile::Serialize(SampleRecord()));
+    WriteText(save, SaveFile::Serialize(SampleSaveRecord()));
     LogCapture log;
     const auto r = SaveFile::Load(save);
     EXPECT_EQ(r.origin, SaveFile::Origin::File);
-    EXPECT_EQ(r.data, SampleRecord());
+    EXPECT_EQ(r.data, SampleSaveRecord());
     EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
     EXPECT_TRUE(log.Lines().empty());
 }
@@ -269,7 +256,7 @@ struct RecoveryCase {
 };
 
 TEST_F(SaveFileDisk, UnreadableFileIsKeptAsideAndTheBackupOrFreshValuesUsed) {
-    const std::string goodBak = SaveFile::Serialize(SampleRecord());
+    const std::string goodBak = SaveFile::Serialize(SampleSaveRecord());
     const RecoveryCase cases[] = {
         {"garbage, no backup", "{\"scores\": 12", std::nullopt, 0, SaveFile::Origin::None},
         {"empty file, good backup", "", goodBak, 0, SaveFile::Origin::Backup},
@@ -294,7 +281,7 @@ TEST_F(SaveFileDisk, UnreadableFileIsKeptAsideAndTheBackupOrFreshValuesUsed) {
         const auto r = SaveFile::Load(save);
 
         EXPECT_EQ(r.origin, c.origin);
-        EXPECT_EQ(r.data, c.origin == SaveFile::Origin::Backup ? SampleRecord() : SaveDataToFile{});
+        EXPECT_EQ(r.data, c.origin == SaveFile::Origin::Backup ? SampleSaveRecord() : SaveDataToFile{});
         // The bad file is copied aside under the first free name, as a file of its own
         // that only the owner can read; older copies stay.
         ASSERT_TRUE(fs::exists(kept)) << kept;
@@ -318,16 +305,16 @@ TEST_F(SaveFileDisk, UnreadableFileIsKeptAsideAndTheBackupOrFreshValuesUsed) {
 
 TEST_F(SaveFileDisk, SaveFileThatIsAFolderIsMovedAsideAsItIs) {
     fs::create_directories(save / "inside");
-    WriteText(bak, SaveFile::Serialize(SampleRecord()));
+    WriteText(bak, SaveFile::Serialize(SampleSaveRecord()));
     LogCapture log;
     const auto r = SaveFile::Load(save);
     EXPECT_EQ(r.origin, SaveFile::Origin::Backup);
-    EXPECT_EQ(r.data, SampleRecord());
+    EXPECT_EQ(r.data, SampleSaveRecord());
     EXPECT_EQ(log.Lines().size(), 1u);
     EXPECT_FALSE(fs::exists(save));  // the name is free for a good file again
     EXPECT_TRUE(fs::is_directory(dir / "Save.json.corrupt" / "inside"));
     ASSERT_TRUE(SaveFile::Save(save, r.data));
-    EXPECT_EQ(ReadText(save), SaveFile::Serialize(SampleRecord()));
+    EXPECT_EQ(ReadText(save), SaveFile::Serialize(SampleSaveRecord()));
 }
 
 TEST_F(SaveFileDisk, FileWithBadValuesIsKeptAsideAndTheBackupUsedOnlyWhenGood) {
@@ -342,7 +329,7 @@ TEST_F(SaveFileDisk, FileWithBadValuesIsKeptAsideAndTheBackupUsedOnlyWhenGood) {
         SaveDataToFile data;
     } cases[] = {
         {"no backup", std::nullopt, SaveFile::Origin::Repaired, repaired},
-        {"good backup", SaveFile::Serialize(SampleRecord()), SaveFile::Origin::Backup, SampleRecord()},
+        {"good backup", SaveFile::Serialize(SampleSaveRecord()), SaveFile::Origin::Backup, SampleSaveRecord()},
         {"backup with a bad value too", std::string(R"({"lvls": -1})"), SaveFile::Origin::Repaired, repaired},
         {"unreadable backup", std::string("{"), SaveFile::Origin::Repaired, repaired},
     };
@@ -401,7 +388,7 @@ TEST_F(SaveFileDisk, SaveWritesTheTextAndKeepsThePreviousFileAsBackup) {
     EXPECT_EQ(ReadText(save), kFirstLaunchText);
     EXPECT_FALSE(fs::exists(bak));  // nothing came before it
 
-    SaveDataToFile second = SampleRecord();
+    SaveDataToFile second = SampleSaveRecord();
     ASSERT_TRUE(SaveFile::Save(save, second));
     EXPECT_EQ(ReadText(save), SaveFile::Serialize(second));
     EXPECT_EQ(ReadText(bak), kFirstLaunchText);
@@ -416,7 +403,7 @@ TEST_F(SaveFileDisk, SaveWritesTheTextAndKeepsThePreviousFileAsBackup) {
 }
 
 TEST_F(SaveFileDisk, UnusableCurrentFileNeverReplacesAGoodBackup) {
-    const std::string goodBak = SaveFile::Serialize(SampleRecord());
+    const std::string goodBak = SaveFile::Serialize(SampleSaveRecord());
     for (const char* current : {"{ broken", "{\"lvls\": 0}", "{\"lvls\": 3, \"scores\": -1}"}) {
         SCOPED_TRACE(current);
         WriteText(bak, goodBak);
@@ -428,7 +415,7 @@ TEST_F(SaveFileDisk, UnusableCurrentFileNeverReplacesAGoodBackup) {
 }
 
 TEST_F(SaveFileDisk, FailedWriteIsLoggedOnceAndLeavesTheOldFile) {
-    const std::string old = SaveFile::Serialize(SampleRecord());
+    const std::string old = SaveFile::Serialize(SampleSaveRecord());
     WriteText(save, old);
     // Block the writer's temporary name with a folder that cannot be removed.
     const fs::path blocker = dir / ("Save.json.tmp-" + std::to_string(::getpid()));
@@ -451,7 +438,7 @@ TEST_F(SaveFileDisk, KilledWhileSavingNeverLeavesABrokenFile) {
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
-            SaveDataToFile d = SampleRecord();
+            SaveDataToFile d = SampleSaveRecord();
             // Long names make each write span several blocks.
             d.sceneName.assign(20000 + round * 997, 'x');
             for (;;) {

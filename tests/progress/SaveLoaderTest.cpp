@@ -8,6 +8,7 @@
 #include "progress/SaveFile.h"
 #include "progress/SystemData.h"
 #include "support/EngineTest.h"
+#include "support/SaveRecords.h"
 #include "support/TextFiles.h"
 
 #include <gtest/gtest.h>
@@ -31,6 +32,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::ReadText;
+using test::SampleSaveRecord;
 using test::WriteText;
 using Files::EntryType;
 
@@ -54,25 +56,9 @@ std::map<std::string, std::string> Snapshot(const fs::path& root) {
     return out;
 }
 
-// The progress record that a save file in the table holds where nothing is wrong.
-SaveDataToFile Sample() {
-    SaveDataToFile d;
-    d.scores = 4321;
-    d.sceneName = "Kitchen";
-    d.lvls = 27;
-    d.firstLaunch = false;
-    d.randomLevelIndex = 6;
-    d.atkRangeLvl = 5;
-    d.atkSpeedLvl = 4;
-    d.moveSpeedLvl = 3;
-    d.accLvl = 2;
-    d.hpLvl = 1;
-    return d;
-}
-
 // The sample's text with some values replaced by raw JSON text.
 std::string SampleText(const std::map<std::string, std::string>& raw) {
-    const SaveDataToFile d = Sample();
+    const SaveDataToFile d = SampleSaveRecord();
     const std::pair<const char*, std::string> fields[] = {
         {"scores", std::to_string(d.scores)},
         {"sceneName", "\"" + d.sceneName + "\""},
@@ -103,7 +89,7 @@ SaveDataToFile Backup() {
 }
 
 SaveDataToFile SampleWith(void (*edit)(SaveDataToFile&)) {
-    SaveDataToFile d = Sample();
+    SaveDataToFile d = SampleSaveRecord();
     edit(d);
     return d;
 }
@@ -216,7 +202,7 @@ std::vector<StartCase> Cases() {
              WriteText(d / "Save.json", SampleText({}));
              fs::create_symlink(o / "Save.json", d / "Save.json.bak");
          },
-         Sample(), {"Save.json.bak.corrupt"}, EntryType::Link, "Save.json", {"Save backup", "is a symbolic link"}},
+         SampleSaveRecord(), {"Save.json.bak.corrupt"}, EntryType::Link, "Save.json", {"Save backup", "is a symbolic link"}},
         {"garbage file, backup a link to a good save outside",
          [](const fs::path& d, const fs::path& o) {
              WriteText(d / "Save.json", "{\"scores\":");
