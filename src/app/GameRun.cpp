@@ -110,10 +110,23 @@ void GameRun::PlayFrames() {
         if (screenshot && frames == *limit) WriteScreenshot();
         if (window) window->Present();
     }
+    // A screenshot run that ended before its frame limit (the autopilot played all its
+    // fights) still owes its picture: one more drawn frame, captured before it is shown.
+    if (screenshot && !wroteScreenshot) {
+        if (engine.HasQuit()) {
+            std::fprintf(stderr, "pillowbrawl: the game quit before a frame for %s was drawn\n", opt.screenshot.c_str());
+            exitCode = 1;
+            return;
+        }
+        engine.Step();
+        ++frames;
+        WriteScreenshot();
+    }
 }
 
 void GameRun::WriteScreenshot() {
     FrameCapture::Image image = FrameCapture::Read(Screen::width(), Screen::height());
+    wroteScreenshot = true;
     if (FrameCapture::WritePng(opt.screenshot, image))
         std::printf("pillowbrawl: wrote %s (%d x %d)\n", opt.screenshot.c_str(), image.width, image.height);
     else

@@ -60,6 +60,7 @@ private:
     Engine engine;
     std::optional<Autopilot> pilot;
     int frames = 0;
+    bool wroteScreenshot = false;
     int exitCode = 0;
 };
 

@@ -29,11 +29,12 @@ TEST(DrawnRun, PlaysTheSameFightsAsAHeadlessRunOfTheSameSeed) {
         return RunGame(args);
     };
     // A drawn run takes --frames as its limit (a screenshot's default is one frame); the
-    // autopilot ends it long before that.
+    // autopilot ends it long before that, and the picture is then of the frame after its last.
     const RunResult drawn = run("drawn", {"--screenshot", (dir / "drawn.png").string(), "--frames", "1000000"});
     if (drawn.exitCode == 3 && drawn.output.find("cannot draw offscreen") != std::string::npos)
         GTEST_SKIP() << "no GL context here: " << drawn.output;
     ASSERT_EQ(drawn.exitCode, 0) << drawn.output;
+    EXPECT_GT(std::filesystem::file_size(dir / "drawn.png"), 1000u) << drawn.output;
     const RunResult headless = run("headless", {"--headless"});
     ASSERT_EQ(headless.exitCode, 0) << headless.output;
 
