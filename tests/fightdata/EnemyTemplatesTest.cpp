@@ -295,6 +295,7 @@ TEST_F(EnemyTemplates, EveryEnemyOfTheCatalogueHasABotAFigureAndItsOwnPicture) {
         pictures.insert(smile.name);
     }
     EXPECT_EQ(pictures.size(), enemies.size()) << "two enemies share a picture";
+    EXPECT_TRUE(enemies.count("Enemy_04")) << "the brawler fights somewhere";
     SystemData::EnemyForTranslate.clear();
     EXPECT_TRUE(errors.empty()) << errors;
 }
