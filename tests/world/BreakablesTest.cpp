@@ -4,6 +4,7 @@
 #include "world/PropsTest.h"
 
 #include "platform/assets/Assets.h"
+#include "platform/physics/CharacterController.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
@@ -13,6 +14,7 @@
 #include "world/BreakeStructure.h"
 
 #include <cmath>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -68,6 +70,61 @@ INSTANTIATE_TEST_SUITE_P(Tags, BreakTagTest,
                                            std::pair{"PillowPl", true}, std::pair{"PillowEn", true},
                                            std::pair{"Item", false}, std::pair{"Untagged", false}),
                          [](const auto& info) { return std::string(info.param.first); });
+
+// Each kind of collider a fighter has reaches an intact part (a kinematic trigger) as a
+// trigger entry when it moves into it: the player's mover and its trigger capsule (no body
+// of their own), a bot's solid capsule on its kinematic body and its hit volume below it.
+struct ToucherCase {
+    const char* name;
+    const char* components;  // on the toucher, which is tagged "Player" or "Enemy"
+    const char* child;       // a child object's components, or ""
+    bool mover;              // moved by its character mover, otherwise by its transform
+};
+
+void PrintTo(const ToucherCase& c, std::ostream* os) { *os << c.name; }
+
+class FighterColliderTest : public PropsTest, public ::testing::WithParamInterface<ToucherCase> {};
+
+TEST_P(FighterColliderTest, AFighterMovingIntoAPartBreaksIt) {
+    const ToucherCase c = GetParam();
+    const std::string child = *c.child ? std::string(R"(, "children": [{"name": "Hit", "tag": "Enemy", "components": )") +
+                                             c.child + "}]"
+                                       : std::string();
+    LoadArena(Floor() + "," + Part("Pot", {0, 0.4f, 0}) + R"(, {"name": "Fighter", "tag": ")" +
+              (c.mover ? "Player" : "Enemy") + R"(", "position": [-3, 0, 0], "components": )" + c.components + child +
+              "}");
+    Step(5);
+    GameObject& fighter = ObjectAt("Fighter");
+    CharacterController* mover = fighter.GetComponent<CharacterController>();
+    for (int frame = 0; frame < 90 && !PartAt("Pot").IsDestroyed(); ++frame) {
+        const Vector3 step{3.0f / 60.0f, 0, 0};
+        if (mover)
+            mover->Move(step);
+        else
+            fighter.transform().SetPosition(fighter.transform().position() + step);
+        Step();
+    }
+    EXPECT_TRUE(PartAt("Pot").IsDestroyed());
+    EXPECT_LT(fighter.transform().position().x, 0.0f) << "reached the part's middle without a touch";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Colliders, FighterColliderTest,
+    ::testing::Values(
+        ToucherCase{"PlayerMover",
+                    R"([{"type": "CharacterController", "radius": 0.35, "height": 1.8, "center": [0, 0.9, 0]}])", "",
+                    true},
+        ToucherCase{"PlayerTriggerCapsule",
+                    R"([{"type": "CapsuleCollider", "isTrigger": true, "radius": 0.5, "height": 1.9, "center": [0, 0.95, 0]}])",
+                    "", false},
+        ToucherCase{"BotBody",
+                    R"([{"type": "Rigidbody", "isKinematic": true, "useGravity": false},
+                        {"type": "CapsuleCollider", "radius": 0.4, "height": 1.8, "center": [0, 0.9, 0]}])",
+                    "", false},
+        ToucherCase{"BotHitVolume", R"([{"type": "Rigidbody", "isKinematic": true, "useGravity": false}])",
+                    R"([{"type": "CapsuleCollider", "isTrigger": true, "radius": 0.5, "height": 1.9, "center": [0, 0.95, 0]}])",
+                    false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // The layer change runs from the first break: a second touch 0.3 s later neither starts it
 // again nor changes anything else.
