@@ -4,7 +4,11 @@
 #include "app/FrameClock.h"
 #include "platform/assets/Assets.h"
 #include "platform/audio/AudioSystem.h"
+#if defined(__EMSCRIPTEN__)
+#include "platform/audio/web/WebAudioBackend.h"
+#else
 #include "platform/audio/sdl/SdlAudioBackend.h"
+#endif
 #include "platform/core/Log.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Time.h"
@@ -46,7 +50,11 @@ std::optional<int> GameRun::StartBackEnds() {
         std::fprintf(stderr, "pillowbrawl: cannot draw: %s\n", e.what());
         return 3;
     }
+#if defined(__EMSCRIPTEN__)
+    if (!screenshot) AudioSystem::Get().SetBackend(WebAudioBackend::Open());
+#else
     if (!screenshot) AudioSystem::Get().SetBackend(SdlAudioBackend::Open());
+#endif
     return std::nullopt;
 }
 
@@ -85,31 +93,42 @@ std::optional<int> GameRun::FrameLimit() const {
 }
 
 void GameRun::PlayFrames() {
-    const std::optional<int> limit = FrameLimit();
-    FrameClock clock;
-    clock.Tick();
-    while (!engine.HasQuit() && (!limit || frames < *limit)) {
-        if (window) {
-            window->PumpEvents();
-            if (engine.HasQuit()) break;
-        }
-        if (pilot) {
-            if (pilot->Done()) break;
-            pilot->BeforeFrame();
-            if (pilot->Done()) break;
-        }
-        // Headless and screenshot runs step with the fixed delta, so the same seed gives
-        // the same run (and picture); a window with the real delta.
-        if (!window || screenshot)
-            engine.Step();
-        else
-            engine.Step(clock.Tick());
-        ++frames;
-        // Escape, read after the frame that saw it go down (only a window has keys).
-        if (window && !screenshot) EscapeKey::Handle();
-        if (screenshot && frames == *limit) WriteScreenshot();
-        if (window) window->Present();
+    while (Frame()) {
     }
+    EndFrames();
+}
+
+bool GameRun::Frame() {
+    const std::optional<int> limit = FrameLimit();
+    if (!clockStarted) {
+        clock.Tick();
+        clockStarted = true;
+    }
+    if (engine.HasQuit() || (limit && frames >= *limit)) return false;
+    if (window) {
+        window->PumpEvents();
+        if (engine.HasQuit()) return false;
+    }
+    if (pilot) {
+        if (pilot->Done()) return false;
+        pilot->BeforeFrame();
+        if (pilot->Done()) return false;
+    }
+    // Headless and screenshot runs step with the fixed delta, so the same seed gives
+    // the same run (and picture); a window with the real delta.
+    if (!window || screenshot)
+        engine.Step();
+    else
+        engine.Step(clock.Tick());
+    ++frames;
+    // Escape, read after the frame that saw it go down (only a window has keys).
+    if (window && !screenshot) EscapeKey::Handle();
+    if (screenshot && frames == *limit) WriteScreenshot();
+    if (window) window->Present();
+    return true;
+}
+
+void GameRun::EndFrames() {
     // A screenshot run that ended before its frame limit (the autopilot played all its
     // fights) still owes its picture: one more drawn frame, captured before it is shown.
     if (screenshot && !wroteScreenshot) {
