@@ -1,0 +1,517 @@
+#!/usr/bin/env python3
+"""Builds the fight arenas Roof, Parking1 and LongRoad from a few tables of shapes.
+
+Writes, for each arena, its geometry template assets/resources/Arenas/<Scene>.json (floor,
+walls, cover, scenery, props, breakables, its own kill volumes; root "Arena") and its fight
+scene assets/scenes/<Scene>.json (light, the template, the fall-catching kill volume, spawn
+points, flipped spawn points, FlipPlayerPos, start-move triggers, player, camera, pool,
+spawner and the three shared screens, as Parking has them). Parking1 takes its floor, walls
+and scenery from Arenas/Parking.json, so the two lots keep one look. Edit the tables below
+and re-run it from anywhere:
+
+    python3 scripts/make_road_arenas.py
+
+assets/scenes/README.md describes what stands where and why.
+"""
+import copy
+import json
+import os
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ASSETS = os.path.join(HERE, "..", "assets")
+
+# Palette (linear RGB, STYLE.md): pale pastels, no team colour in the scenery.
+CREAM = [0.97, 0.93, 0.84]
+SAND = [0.88, 0.8, 0.68]
+WALL = [1.0, 0.78, 0.36]
+LAWN = [0.68, 0.86, 0.6]
+LEAF = [0.5, 0.8, 0.45]
+LEAF_LIGHT = [0.58, 0.86, 0.5]
+TRUNK = [0.72, 0.52, 0.38]
+POLE = [0.85, 0.86, 0.92]
+BULB = [1.0, 0.96, 0.8]
+CONE = [1.0, 0.62, 0.4]
+WHITE = [1.0, 1.0, 1.0]
+PAINT = [0.99, 0.99, 0.97]
+TYRE = [0.35, 0.33, 0.4]
+GLASS = [0.9, 0.95, 1.0]
+CAR_MINT = [0.6, 0.9, 0.82]
+CAR_PEACH = [1.0, 0.8, 0.66]
+CAR_LILAC = [0.82, 0.78, 0.98]
+CAR_SKY = [0.72, 0.88, 1.0]
+CAR_CREAM = [1.0, 0.93, 0.7]
+CRATE = [0.9, 0.74, 0.52]
+CRATE_DARK = [0.8, 0.62, 0.42]
+POT = [0.94, 0.64, 0.5]
+FLOWER = [1.0, 0.8, 0.9]
+ROOF_FLOOR = [0.92, 0.91, 0.96]
+ROOF_TILES = [0.83, 0.82, 0.91]
+PARAPET = [0.98, 0.75, 0.63]
+FACADE = [0.97, 0.88, 0.8]
+WINDOW = [0.72, 0.85, 0.97]
+CHIMNEY = [0.95, 0.7, 0.66]
+CAP = [0.9, 0.9, 0.94]
+METAL = [0.82, 0.85, 0.9]
+TANK = [0.78, 0.9, 0.96]
+ROAD = [0.8, 0.8, 0.87]
+KERB = [0.93, 0.93, 0.95]
+HEDGE = [0.6, 0.83, 0.55]
+BARRIER = [1.0, 0.84, 0.6]
+CONCRETE = [0.9, 0.89, 0.86]
+HOUSE = [[1.0, 0.9, 0.78], [0.86, 0.92, 1.0], [0.9, 0.98, 0.86], [0.97, 0.87, 0.95], [1.0, 0.95, 0.8]]
+HOUSE_ROOF = [[0.95, 0.7, 0.62], [0.72, 0.8, 0.95], [0.7, 0.86, 0.72], [0.86, 0.72, 0.92], [0.96, 0.78, 0.56]]
+
+
+def r4(values):
+    return [round(float(v), 4) for v in values]
+
+
+def node(name, position=None, rotation=None, scale=None, components=None, children=None, layer=None, tag=None):
+    o = {"name": name}
+    if tag:
+        o["tag"] = tag
+    if layer:
+        o["layer"] = layer
+    if position is not None:
+        o["position"] = r4(position)
+    if rotation is not None:
+        o["rotation"] = r4(rotation)
+    if scale is not None:
+        o["scale"] = r4(scale)
+    if components:
+        o["components"] = components
+    if children:
+        o["children"] = children
+    return o
+
+
+def renderer(mesh, color):
+    return {"type": "MeshRenderer", "mesh": mesh, "sharedMaterials": [{"color": list(color) + [1]}]}
+
+
+def box_collider(size=(1, 1, 1), center=None, trigger=False, nav=False):
+    c = {"type": "BoxCollider"}
+    if trigger:
+        c["isTrigger"] = True
+    if center is not None:
+        c["center"] = r4(center)
+    c["size"] = r4(size)
+    if nav:
+        c["navigationStatic"] = True
+    return c
+
+
+def shape(name, mesh, color, position, scale, rotation=None, children=None):
+    """A drawn shape without a collider."""
+    return node(name, position, rotation, scale, [renderer(mesh, color)], children)
+
+
+def solid(name, mesh, color, position, scale, rotation=None, children=None):
+    """A drawn obstacle on layer City whose own box is a navigation-static collider."""
+    return node(name, position, rotation, scale, [box_collider(nav=True), renderer(mesh, color)], children,
+                layer="City")
+
+
+def obstacle(name, position, size, center, children, rotation=None):
+    """An obstacle made of several shapes: one navigation-static box on its root (layer City)."""
+    return node(name, position, rotation, None, [box_collider(size, center, nav=True)], children, layer="City")
+
+
+def breakable(name, mesh, color, position, scale, rotation=None, whole_structure=False, children=None):
+    """A breakable part: kinematic body without gravity, a trigger box, a renderer."""
+    return node(name, position, rotation, scale, [
+        {"type": "Rigidbody", "mass": 1, "isKinematic": True, "useGravity": False},
+        box_collider(trigger=True),
+        renderer(mesh, color),
+        {"type": "BreakeItems", "destroyAllStructure": whole_structure, "changeLayer": True,
+         "changeMaterial": False},
+    ], children)
+
+
+def structure(name, position, parts, force, radius, rotation=None, hide=True):
+    return node(name, position, rotation, None, [
+        {"type": "BreakeStructure", "addForce": True, "hideAfterDestroy": hide, "force": force,
+         "forceRadius": radius},
+    ], parts)
+
+
+def group(objects, hide_all=False, hide_or_show_all=False, count_range=(0, 0)):
+    return {"hideAll": hide_all, "hideOrShowAll": hide_or_show_all, "countRange": list(count_range),
+            "objects": objects}
+
+
+def props_manager(first, second, after):
+    return node("Props", components=[{
+        "type": "LevelIteamsManager", "useOnlyFirst": False,
+        "firstLevel": first, "secondLevel": second, "afterAllLevels": after}])
+
+
+def kill_volume(name, position, size):
+    return node(name, position, components=[box_collider(size, trigger=True), {"type": "ObjectDestroyer"}])
+
+
+# ---------------------------------------------------------------------------------------
+# Reusable pieces
+
+
+def tree(name, position, size=1.0):
+    return node(name, position, scale=[size, size, size], children=[
+        shape("Trunk", "cylinder", TRUNK, [0, 0.8, 0], [0.35, 0.8, 0.35]),
+        shape("Crown", "ball", LEAF, [0, 2.3, 0], [2.0, 1.9, 2.0]),
+        shape("Top", "ball", LEAF_LIGHT, [0.2, 3.1, -0.1], [1.2, 1.1, 1.2]),
+    ])
+
+
+def lamp(name, position, collider=False):
+    parts = [
+        shape("Pole", "cylinder", POLE, [0, 1.6, 0], [0.18, 1.6, 0.18]),
+        shape("Bulb", "ball", BULB, [0, 3.3, 0], [0.6, 0.6, 0.6]),
+    ]
+    if collider:
+        return obstacle(name, position, [0.4, 3.2, 0.4], [0, 1.6, 0], parts)
+    return node(name, position, children=parts)
+
+
+def car(name, position, color, yaw=0, collider=True):
+    """A car 1.8 wide and 3.6 long along its own z; the axles are one cylinder each."""
+    parts = [
+        shape("Body", "roundedbox", color, [0, 0.75, 0], [1.8, 0.8, 3.6]),
+        shape("Cabin", "roundedbox", GLASS, [0, 1.4, -0.2], [1.5, 0.7, 1.8]),
+        shape("AxleFront", "cylinder", TYRE, [0, 0.35, 1.1], [0.7, 0.93, 0.7], [0, 0, 90]),
+        shape("AxleBack", "cylinder", TYRE, [0, 0.35, -1.1], [0.7, 0.93, 0.7], [0, 0, 90]),
+    ]
+    if collider:
+        return obstacle(name, position, [1.9, 1.8, 3.7], [0, 0.9, 0], parts, [0, yaw, 0])
+    return node(name, position, [0, yaw, 0], children=parts)
+
+
+def cone(name, position):
+    """A breakable traffic cone: the cone is the part; its base and stripe ride on it."""
+    return breakable(name, "stub", CONE, [position[0], 0.4 + position[1], position[2]], [0.34, 0.3, 0.34],
+                     children=[
+                         shape("Base", "roundedbox", CONE, [0, -1.15, 0], [1.9, 0.3, 1.9]),
+                         shape("Stripe", "torus", WHITE, [0, 0.1, 0], [1.05, 1.0, 1.05]),
+                     ])
+
+
+def crate(name, position, size=0.8, whole=True, yaw=0):
+    return breakable(name, "roundedbox", CRATE, position, [size, size, size], [0, yaw, 0], whole)
+
+
+# ---------------------------------------------------------------------------------------
+# Scene: what every fight scene holds beside its arena template
+
+
+def fight_scene(arena, kill_y, normal_points, player_start, flip_pos, triggers):
+    """normal_points: six (x, z, yaw); the flipped ones are the same turned by 180 degrees."""
+    def points(name, pts):
+        return node(name, children=[node("Point%d" % i, [x, 0, z], [0, yaw, 0]) for i, (x, z, yaw) in enumerate(pts)])
+
+    flipped = [(-x, -z, (yaw + 180) % 360) for x, z, yaw in normal_points]
+    flipped = [(x, z, yaw - 360 if yaw > 180 else yaw) for x, z, yaw in flipped]
+    objects = [
+        node("Light", [0, 8, -4], [50, 30, 0], components=[
+            {"type": "Light", "lightType": "Directional", "intensity": 0.8, "color": [1.0, 0.94, 0.82, 1]}]),
+        {"prefab": "Arenas/" + arena, "name": "Arena"},
+        kill_volume("KillVolume", [0, kill_y, 0], [80, 2, 80]),
+        points("SpawnPoints", normal_points),
+        points("FlipSpawnPoints", flipped),
+        node("FlipPlayerPos", [flip_pos[0], 0, flip_pos[1]], [0, 180, 0]),
+        node("StartMove", children=[
+            node("Trigger%d" % i, [x, 1, z], layer="StartMove",
+                 components=[box_collider([w, 2, d], trigger=True), {"type": "StartMoveTrigger"}])
+            for i, (x, z, w, d) in enumerate(triggers)]),
+        {"prefab": "Player", "name": "Player", "position": r4([player_start[0], 0.05, player_start[1]]),
+         "overrides": {"": {"components": {"PlayerController": {"joystick": "JoystickCanvas/Stick"}}}}},
+        {"prefab": "Camera/FightCameraRig", "name": "FightCamera",
+         "overrides": {"": {"components": {"CameraController": {"target": "Player"}}}}},
+        node("Pool", components=[{"type": "PoolManager", "coinsEffectPrefab": "Effects/CoinsBurst"}]),
+        node("Spawner", components=[{
+            "type": "EnemiesSpawner",
+            "levelsSettings": "levels/LevelsSettings",
+            "moveTutorial": "FightCanvas/HUD/MoveTutorial",
+            "player": "Player",
+            "playerAttack": "Player/Attack",
+            "light": "Light",
+            "flipPlayerPos": "FlipPlayerPos",
+            "spawnPoints": ["SpawnPoints/Point%d" % i for i in range(6)],
+            "flipSpawnPoints": ["FlipSpawnPoints/Point%d" % i for i in range(6)],
+            "startMoveTriggers": ["StartMove/Trigger0", "StartMove/Trigger1"],
+        }]),
+        {"prefab": "Fight/JoystickCanvas", "name": "JoystickCanvas"},
+        {"prefab": "Fight/Intro", "name": "Intro",
+         "overrides": {"": {"components": {"StartCanvas": {"canvas": "FightCanvas"}}}}},
+        {"prefab": "Fight/FightCanvas", "name": "FightCanvas",
+         "overrides": {"": {"components": {"SceneController": {"hideObjects": ["JoystickCanvas"]}}}}},
+    ]
+    return {"objects": objects}
+
+
+# ---------------------------------------------------------------------------------------
+# Roof: a flat roof 16 x 30 high over the city, parapets along the long sides, both ends
+# open edges over the street.
+
+ROOF_W, ROOF_L = 16.0, 30.0
+
+
+def roof_city():
+    """The city far below: ground, two streets and a ring of lower rooftops."""
+    parts = [
+        shape("Ground", "cube", LAWN, [0, -30.5, 0], [240, 1, 240]),
+        shape("StreetX", "cube", ROAD, [0, -29.97, -1], [240, 0.1, 9]),
+        shape("StreetZ", "cube", ROAD, [-1, -29.96, 0], [9, 0.1, 240]),
+        # The building under the roof and its windows (one checker per face).
+        shape("Building", "cube", FACADE, [0, -15.1, 0], [ROOF_W, 30, ROOF_L]),
+        shape("WindowsEast", "checker", WINDOW, [ROOF_W / 2 + 0.02, -15, 0], [2.8, 1, ROOF_L / 10], [0, 0, -90]),
+        shape("WindowsWest", "checker", WINDOW, [-ROOF_W / 2 - 0.02, -15, 0], [2.8, 1, ROOF_L / 10], [0, 0, 90]),
+        shape("WindowsNorth", "checker", WINDOW, [0, -15, ROOF_L / 2 + 0.02], [ROOF_W / 10, 1, 2.8], [90, 0, 0]),
+        shape("WindowsSouth", "checker", WINDOW, [0, -15, -ROOF_L / 2 - 0.02], [ROOF_W / 10, 1, 2.8], [-90, 0, 0]),
+    ]
+    # Lower buildings around: (x, z, width, depth, top, colour index).
+    blocks = [
+        (-19, 2, 14, 26, -7, 0), (19, -3, 14, 24, -9, 1), (-2, 30, 22, 16, -11, 2),
+        (18, 28, 12, 14, -6, 3), (-19, 27, 14, 14, -13, 4), (2, -31, 24, 14, -12, 3),
+        (-19, -26, 14, 16, -6, 2), (19, -27, 14, 14, -14, 0),
+    ]
+    for i, (x, z, w, d, top, c) in enumerate(blocks):
+        height = 30 + top
+        parts.append(shape("Block%d" % i, "cube", HOUSE[c], [x, -30 + height / 2, z], [w, height, d], children=[
+            # a roof slab a shade darker, a little inset
+            shape("Top", "cube", HOUSE_ROOF[c], [0, 0.5 + 0.15 / height, 0], [0.88, 0.3 / height, 0.9]),
+        ]))
+    # A few details on the nearest rooftops, so they read as roofs from above.
+    parts += [
+        shape("BlockTankW", "cylinder", TANK, [-17, -5.8, 8], [2.2, 1.2, 2.2]),
+        shape("BlockTankE", "cylinder", TANK, [17, -7.9, -8], [2.0, 1.0, 2.0]),
+        tree("BlockGardenN", [-4, -11, 27], 1.4),
+        tree("BlockGardenS", [6, -12, -29], 1.3),
+    ]
+    return node("City", children=parts)
+
+
+def roof_template():
+    hw, hl = ROOF_W / 2, ROOF_L / 2
+    # A parapet with the pipe that runs along its foot (its box covers both).
+    def parapet(name, side):
+        return obstacle(name, [side * (hw + 0.3), 0, 0], [1.6, 1.0, ROOF_L], [-side * 0.5, 0.5, 0], [
+            shape("Wall", "roundedbox", PARAPET, [0, 0.5, 0], [0.6, 1.0, ROOF_L]),
+            shape("Pipe", "cylinder", METAL, [-side * 0.75, 0.25, 0], [0.3, ROOF_L / 2 - 1, 0.3], [90, 0, 0]),
+        ])
+    children = [
+        solid("Floor", "cube", ROOF_FLOOR, [0, -0.5, 0], [ROOF_W, 1, ROOF_L]),
+        shape("FloorTiles", "checker", ROOF_TILES, [0, 0.004, 0], [ROOF_W / 10, 1, ROOF_L / 10]),
+        parapet("ParapetEast", 1),
+        parapet("ParapetWest", -1),
+        # The open ends: a low coping stone (drawn only: a fighter walks over it and falls)
+        # and a painted warning line a step before it.
+        shape("EdgeNorth", "roundedbox", CAP, [0, 0.04, hl - 0.15], [ROOF_W, 0.12, 0.3]),
+        shape("EdgeSouth", "roundedbox", CAP, [0, 0.04, -hl + 0.15], [ROOF_W, 0.12, 0.3]),
+        shape("WarnNorth", "cube", BARRIER, [0, 0.006, hl - 0.8], [ROOF_W - 1, 0.01, 0.3]),
+        shape("WarnSouth", "cube", BARRIER, [0, 0.006, -hl + 0.8], [ROOF_W - 1, 0.01, 0.3]),
+        node("Cover", children=[
+            obstacle("Skylight", [0, 0, -0.5], [3.2, 0.7, 2.2], [0, 0.35, 0], [
+                shape("Frame", "roundedbox", CAP, [0, 0.3, 0], [3.2, 0.6, 2.2]),
+                shape("Glass", "cube", WINDOW, [0, 0.62, 0], [2.8, 0.06, 1.8]),
+            ]),
+            obstacle("ChimneyWest", [-3.6, 0, 2.6], [1.3, 2.6, 1.3], [0, 1.3, 0], [
+                shape("Stack", "roundedbox", CHIMNEY, [0, 1.2, 0], [1.2, 2.4, 1.2]),
+                shape("Cap", "roundedbox", CAP, [0, 2.45, 0], [1.5, 0.3, 1.5]),
+            ]),
+            obstacle("ChimneyEast", [3.8, 0, -3.0], [2.1, 2.2, 1.1], [0, 1.1, 0], [
+                shape("Stack", "roundedbox", CHIMNEY, [0, 1.0, 0], [2.0, 2.0, 1.0]),
+                shape("Cap", "roundedbox", CAP, [0, 2.05, 0], [2.3, 0.3, 1.3]),
+            ]),
+            obstacle("AirUnit", [-5.0, 0, -3.4], [1.5, 1.3, 2.3], [0, 0.65, 0], [
+                shape("Case", "roundedbox", TANK, [0, 0.6, 0], [1.4, 1.2, 2.2]),
+                shape("Fan", "disc", METAL, [0, 1.21, 0], [1.0, 1, 1.0]),
+            ]),
+            obstacle("VentNorth", [2.6, 0, 3.4], [0.9, 1.2, 0.9], [0, 0.6, 0], [
+                shape("Pipe", "cylinder", METAL, [0, 0.45, 0], [0.6, 0.45, 0.6]),
+                shape("Hood", "ball", CAP, [0, 1.0, 0], [1.0, 0.5, 1.0]),
+            ]),
+            obstacle("VentSouth", [-2.4, 0, -9.6], [0.9, 1.2, 0.9], [0, 0.6, 0], [
+                shape("Pipe", "cylinder", METAL, [0, 0.45, 0], [0.6, 0.45, 0.6]),
+                shape("Hood", "ball", CAP, [0, 1.0, 0], [1.0, 0.5, 1.0]),
+            ]),
+            obstacle("WaterTank", [-5.8, 0, 12.6], [2.4, 4.2, 2.4], [0, 2.1, 0], [
+                shape("Legs", "roundedbox", METAL, [0, 0.6, 0], [1.8, 1.2, 1.8]),
+                shape("Drum", "cylinder", TANK, [0, 2.3, 0], [2.3, 1.1, 2.3]),
+                shape("Lid", "ball", CAP, [0, 3.4, 0], [2.3, 0.8, 2.3]),
+            ]),
+            obstacle("Antenna", [6.4, 0, 13.0], [1.0, 0.5, 1.0], [0, 0.25, 0], [
+                shape("Foot", "roundedbox", CAP, [0, 0.2, 0], [1.0, 0.4, 1.0]),
+                shape("Mast", "cylinder", METAL, [0, 3.2, 0], [0.12, 3.0, 0.12]),
+                shape("Bar", "roundedbox", METAL, [0, 5.0, 0], [1.6, 0.1, 0.1]),
+                shape("Tip", "ball", BULB, [0, 6.3, 0], [0.3, 0.3, 0.3]),
+            ]),
+            obstacle("StairHut", [5.6, 0, -12.4], [2.4, 2.6, 2.2], [0, 1.3, 0], [
+                shape("Walls", "roundedbox", CAR_LILAC, [0, 1.25, 0], [2.4, 2.5, 2.2]),
+                shape("Door", "roundedbox", GLASS, [-1.2, 1.0, 0], [0.1, 1.9, 1.0]),
+                shape("Slab", "roundedbox", CAP, [0, 2.6, 0], [2.7, 0.25, 2.5]),
+            ]),
+        ]),
+        roof_city(),
+        # Anything that leaves the roof over an edge falls into this, a little below it.
+        kill_volume("EdgeKillVolume", [0, -3, 0], [80, 2, 80]),
+    ]
+    return {"root": node("Arena", children=children)}
+
+
+ROOF_POINTS = [(0, 7, 180), (-4, 6, 150), (4, 6, 210), (0, 10, 180), (4.8, 9, 220), (-4.8, 9, 140)]
+
+
+# ---------------------------------------------------------------------------------------
+# Parking1: Parking's lot and scenery with two rows of angled bays down the lot.
+
+BAY_YAW = 30  # the cars' turn in the angled bays
+
+
+def parking1_template():
+    with open(os.path.join(ASSETS, "resources", "Arenas", "Parking.json")) as f:
+        parking = json.load(f)["root"]
+    keep = {c["name"]: c for c in parking["children"]}
+    children = [copy.deepcopy(keep[n]) for n in ("Floor", "FloorTiles", "WallNorth", "WallSouth", "WallEast", "WallWest")]
+    # Painted: the angled bay lines of both rows and an arrow down the middle lane.
+    paint = []
+    for side, x in (("W", -5.4), ("E", 5.4)):
+        yaw = -BAY_YAW if x < 0 else BAY_YAW
+        for i, z in enumerate(BAY_LINES):
+            paint.append(shape("Bay%s%d" % (side, i), "cube", PAINT, [x, 0.005, z], [0.18, 0.01, 4.2], [0, yaw, 0]))
+    paint += [
+        shape("ArrowShaft", "cube", PAINT, [0, 0.005, -1.5], [0.5, 0.01, 3.0]),
+        shape("ArrowHeadL", "cube", PAINT, [-0.45, 0.005, 0.35], [0.45, 0.01, 1.6], [0, 40, 0]),
+        shape("ArrowHeadR", "cube", PAINT, [0.45, 0.005, 0.35], [0.45, 0.01, 1.6], [0, -40, 0]),
+    ]
+    children.append(node("Markings", children=paint))
+    scenery = [copy.deepcopy(c) for c in keep["Scenery"]["children"]
+               if c["name"] == "Lawn" or c["name"].startswith("Tree") or c["name"].startswith("Lamp")]
+    scenery += [
+        car("CarStreetE", [15.2, 0, 4], CAR_MINT, 0, collider=False),
+        car("CarStreetW", [-15.2, 0, -5], CAR_PEACH, 180, collider=False),
+    ]
+    children.append(node("Scenery", children=scenery))
+    # Cars in the bays, between the lines, noses towards the middle lane.
+    cars = []
+    for side, x, names in (("W", -5.4, PARKED_WEST), ("E", 5.4, PARKED_EAST)):
+        yaw = (180 - BAY_YAW) if x < 0 else (180 + BAY_YAW)
+        for bay, colour in names:
+            z = (BAY_LINES[bay] + BAY_LINES[bay + 1]) / 2
+            cars.append(car("Car%s%d" % (side, bay), [x, 0, z], colour, yaw))
+    children.append(node("Cars", children=cars))
+    return {"root": node("Arena", children=children)}
+
+
+BAY_LINES = [-9.6, -6.4, -3.2, 0.0, 3.2, 6.4, 9.6]
+PARKED_WEST = [(0, CAR_SKY), (1, CAR_CREAM), (3, CAR_MINT), (5, CAR_LILAC)]
+PARKED_EAST = [(0, CAR_PEACH), (2, CAR_LILAC), (4, CAR_SKY), (5, CAR_CREAM)]
+
+PARKING1_POINTS = [(0, 7, 180), (-9, 5, 150), (9, 5, 210), (0, 10.5, 180), (9, 9.5, 220), (-9, 9.5, 140)]
+
+
+# ---------------------------------------------------------------------------------------
+# LongRoad: a street 12.6 wide and 48 long along z, pavements, hedges, houses.
+
+ROAD_HALF = 3.2       # asphalt from -3.2 to 3.2
+WALK_OUT = 5.4        # pavements from 3.2 to 5.4
+ROAD_HALF_L = 24.0
+
+
+def house(name, x, z, c, yaw):
+    return node(name, [x, 0, z], [0, yaw, 0], children=[
+        shape("Walls", "roundedbox", HOUSE[c], [0, 2.0, 0], [6, 4, 5]),
+        shape("Roof", "roundedbox", HOUSE_ROOF[c], [0, 4.4, 0], [6.6, 0.9, 5.6]),
+        shape("Door", "roundedbox", GLASS, [0, 1.1, -2.5], [1.2, 2.0, 0.1]),
+    ])
+
+
+def road_template():
+    hl = ROAD_HALF_L
+    children = [
+        solid("Road", "cube", ROAD, [0, -0.5, 0], [2 * ROAD_HALF, 1, 2 * hl]),
+        solid("PavementEast", "cube", CREAM, [(ROAD_HALF + WALK_OUT) / 2, -0.4, 0], [WALK_OUT - ROAD_HALF, 1, 2 * hl]),
+        solid("PavementWest", "cube", CREAM, [-(ROAD_HALF + WALK_OUT) / 2, -0.4, 0], [WALK_OUT - ROAD_HALF, 1, 2 * hl]),
+        shape("KerbEast", "roundedbox", KERB, [ROAD_HALF + 0.12, 0.03, 0], [0.3, 0.16, 2 * hl]),
+        shape("KerbWest", "roundedbox", KERB, [-ROAD_HALF - 0.12, 0.03, 0], [0.3, 0.16, 2 * hl]),
+        solid("HedgeEast", "roundedbox", HEDGE, [WALK_OUT + 0.45, 0.6, 0], [0.9, 1.2, 2 * hl + 0.9]),
+        solid("HedgeWest", "roundedbox", HEDGE, [-WALK_OUT - 0.45, 0.6, 0], [0.9, 1.2, 2 * hl + 0.9]),
+        # Closed at both ends by striped barrier boards.
+        obstacle("EndNorth", [0, 0, hl + 0.35], [2 * WALK_OUT, 1.4, 0.7], [0, 0.7, 0], [
+            shape("Board", "roundedbox", WHITE, [0, 0.9, 0], [2 * WALK_OUT, 0.6, 0.4]),
+            shape("Band", "roundedbox", BARRIER, [0, 0.9, 0], [2 * WALK_OUT - 1, 0.3, 0.44]),
+            shape("Feet", "roundedbox", CONCRETE, [0, 0.3, 0], [2 * WALK_OUT, 0.6, 0.7]),
+        ]),
+        obstacle("EndSouth", [0, 0, -hl - 0.35], [2 * WALK_OUT, 1.4, 0.7], [0, 0.7, 0], [
+            shape("Board", "roundedbox", WHITE, [0, 0.9, 0], [2 * WALK_OUT, 0.6, 0.4]),
+            shape("Band", "roundedbox", BARRIER, [0, 0.9, 0], [2 * WALK_OUT - 1, 0.3, 0.44]),
+            shape("Feet", "roundedbox", CONCRETE, [0, 0.3, 0], [2 * WALK_OUT, 0.6, 0.7]),
+        ]),
+    ]
+    # Centre line: dashes 2.4 long every 6.
+    children.append(node("Markings", children=[
+        shape("Dash%d" % i, "cube", PAINT, [0, 0.005, -21 + 6 * i], [0.2, 0.01, 2.4]) for i in range(8)]))
+    children.append(node("Obstacles", children=[
+        car("CarSouth", [2.15, 0, -11.6], CAR_PEACH, 0),
+        car("CarNorth", [-2.15, 0, 11.6], CAR_MINT, 180),
+        obstacle("WorksSouth", [-1.55, 0, -15.6], [3.4, 1.1, 3.0], [0, 0.55, 0], [
+            shape("Pit", "cube", SAND, [0, 0.01, 0], [3.0, 0.02, 2.6]),
+            shape("Heap", "ball", SAND, [0.3, 0.2, 0.2], [1.8, 0.8, 1.4]),
+            shape("RailN", "roundedbox", BARRIER, [0, 0.8, 1.45], [3.4, 0.16, 0.1]),
+            shape("RailS", "roundedbox", BARRIER, [0, 0.8, -1.45], [3.4, 0.16, 0.1]),
+            shape("RailE", "roundedbox", WHITE, [1.65, 0.8, 0], [0.1, 0.16, 3.0]),
+        ]),
+        obstacle("WorksNorth", [1.55, 0, 15.6], [3.4, 1.1, 3.0], [0, 0.55, 0], [
+            shape("Pit", "cube", SAND, [0, 0.01, 0], [3.0, 0.02, 2.6]),
+            shape("Heap", "ball", SAND, [-0.3, 0.2, -0.2], [1.8, 0.8, 1.4]),
+            shape("RailN", "roundedbox", BARRIER, [0, 0.8, 1.45], [3.4, 0.16, 0.1]),
+            shape("RailS", "roundedbox", BARRIER, [0, 0.8, -1.45], [3.4, 0.16, 0.1]),
+            shape("RailW", "roundedbox", WHITE, [-1.65, 0.8, 0], [0.1, 0.16, 3.0]),
+        ]),
+        solid("BarrierWest", "roundedbox", CONCRETE, [-1.9, 0.45, 1.8], [2.6, 0.9, 0.7]),
+        solid("BarrierEast", "roundedbox", CONCRETE, [1.9, 0.45, -1.8], [2.6, 0.9, 0.7]),
+        obstacle("BusStop", [4.6, 0.1, 2.0], [1.2, 2.4, 3.0], [0, 1.2, 0], [
+            shape("Roof", "roundedbox", CAR_SKY, [0, 2.3, 0], [1.4, 0.15, 3.2]),
+            shape("Back", "roundedbox", GLASS, [0.5, 1.2, 0], [0.1, 2.0, 3.0]),
+            shape("Bench", "roundedbox", CRATE, [0.1, 0.45, 0], [0.6, 0.15, 2.4]),
+        ]),
+    ] + [lamp("Lamp%d" % i, [x, 0.1, z], collider=True)
+         for i, (x, z) in enumerate(((-4.8, -19), (4.8, -7), (-4.8, 6), (4.8, 19)))]))
+    scenery = [
+        shape("Lawn", "cube", LAWN, [0, -0.56, 0], [90, 1, 90]),
+    ]
+    for i, (x, z, c) in enumerate(((-11, -18, 0), (-11, -6, 1), (-11, 7, 2), (-11, 19, 3),
+                                    (11, -20, 4), (11, -9, 2), (11, 5, 3), (11, 17, 0))):
+        scenery.append(house("House%d" % i, x, z, c, 90 if x < 0 else -90))
+    for i, (x, z, s) in enumerate(((-7.4, -12, 0.9), (-7.5, 1, 1.0), (-7.4, 13, 0.9), (7.5, -15, 1.0),
+                                    (7.4, -2, 0.9), (7.5, 11, 1.0), (-7, 27, 1.2), (6, 27.5, 1.1))):
+        scenery.append(tree("Tree%d" % i, [x, 0, z], s))
+    children.append(node("Scenery", children=scenery))
+    return {"root": node("Arena", children=children)}
+
+
+ROAD_POINTS = [(0, 6.8, 180), (-2.2, 4.6, 160), (2.2, 4.6, 200), (0, 9.6, 180), (2.3, 7.1, 200), (-2.3, 7.1, 160)]
+
+
+# ---------------------------------------------------------------------------------------
+
+
+def write(path, data):
+    full = os.path.join(ASSETS, path)
+    with open(full, "w") as f:
+        json.dump(data, f, indent=1)
+        f.write("\n")
+
+
+def main():
+    write("resources/Arenas/Roof.json", roof_template())
+    write("scenes/Roof.json", fight_scene("Roof", -8, ROOF_POINTS, (0, -6), (0, 6),
+                                          [(0, 0, ROOF_W, 3), (0, 4.5, ROOF_W, 3)]))
+    write("resources/Arenas/Parking1.json", parking1_template())
+    write("scenes/Parking1.json", fight_scene("Parking1", -8, PARKING1_POINTS, (0, -6), (0, 6),
+                                              [(0, 0, 24, 3), (0, 4.5, 24, 3)]))
+    write("resources/Arenas/LongRoad.json", road_template())
+    write("scenes/LongRoad.json", fight_scene("LongRoad", -8, ROAD_POINTS, (0, -18), (0, 18),
+                                              [(0, 0, 2 * WALK_OUT, 3), (0, 3.5, 2 * WALK_OUT, 3)]))
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,165 @@
+// The fight arenas as the bots and the player meet them: every spawn point of both views
+// lies on the navigation mesh and can be walked to from both player starts, the points keep
+// the layout the catalogue relies on, and an open edge takes a player who walks over it
+// while walls and parapets hold.
+#include "scenes/ScenesTest.h"
+
+#include "damage/HPController.h"
+#include "platform/navigation/NavMesh.h"
+#include "platform/physics/Physics.h"
+
+#include <cmath>
+
+namespace pb::test {
+namespace {
+
+constexpr int kPoints = 6;
+
+Vector3 PositionOf(std::string_view path) { return ObjectAt(path).transform().position(); }
+
+float Flat(Vector3 a, Vector3 b) { return std::hypot(a.x - b.x, a.z - b.z); }
+
+class ArenaLayoutTest : public ScenesTest, public ::testing::WithParamInterface<const char*> {
+protected:
+    // The arena at level 2 (normal view), before the fighters move.
+    void Open() {
+        LaunchToMenu(2, 0);
+        SceneManager::LoadScene(GetParam());
+        Step();
+        ASSERT_EQ(SceneManager::ActiveSceneName(), GetParam());
+        ASSERT_TRUE(NavMesh::HasMesh());
+    }
+};
+
+TEST_P(ArenaLayoutTest, EverySpawnPointIsOnTheMeshAndReachableFromBothStarts) {
+    Open();
+    const Vector3 starts[] = {PositionOf("Player"), PositionOf("FlipPlayerPos")};
+    for (const Vector3 start : starts) {
+        NavMeshHit hit;
+        EXPECT_TRUE(NavMesh::SamplePosition(start, 0.5f, hit) && Flat(hit.position, start) < 0.05f)
+            << "a player start off the mesh: " << start.x << ", " << start.z;
+    }
+    for (const char* array : {"SpawnPoints", "FlipSpawnPoints"}) {
+        for (int i = 0; i < kPoints; ++i) {
+            const std::string path = std::string(array) + "/Point" + std::to_string(i);
+            SCOPED_TRACE(path);
+            const Vector3 p = PositionOf(path);
+            NavMeshHit hit;
+            // On the mesh itself, not merely near it: a point inside a prop or over an edge
+            // snaps to the mesh's border, some way off.
+            ASSERT_TRUE(NavMesh::SamplePosition(p, 1.0f, hit));
+            EXPECT_LT(Flat(hit.position, p), 0.05f);
+            for (const Vector3 start : starts) {
+                NavMeshPath route;
+                ASSERT_TRUE(NavMesh::CalculatePath(start, p, route));
+                EXPECT_EQ(route.status, NavMeshPathStatus::PathComplete) << "from " << start.x << ", " << start.z;
+            }
+        }
+    }
+}
+
+// The normal points lie in the half opposite the player's start and the flipped ones in the
+// half opposite FlipPlayerPos; in each array point 4 is the nearest to point 2 and point 5
+// the nearest to point 1 (a bot that dies on 2 or 1 releases the waiting bot there).
+TEST_P(ArenaLayoutTest, SpawnPointsKeepTheCatalogueLayout) {
+    Open();
+    const Vector3 playerStart = PositionOf("Player");
+    const Vector3 flipStart = PositionOf("FlipPlayerPos");
+    struct Array {
+        const char* name;
+        Vector3 own;    // the start whose enemies these are
+        Vector3 other;
+    };
+    for (const Array& a : {Array{"SpawnPoints", playerStart, flipStart}, Array{"FlipSpawnPoints", flipStart, playerStart}}) {
+        SCOPED_TRACE(a.name);
+        Vector3 p[kPoints];
+        for (int i = 0; i < kPoints; ++i) {
+            p[i] = PositionOf(std::string(a.name) + "/Point" + std::to_string(i));
+            EXPECT_GT(Flat(p[i], a.own), Flat(p[i], a.other)) << "point " << i << " lies on the player's side";
+            EXPECT_GT(Flat(p[i], a.own), 8.0f) << "point " << i << " is too close to the player's start";
+        }
+        const auto nearest = [&](int from) {
+            int best = -1;
+            for (int i = 0; i < kPoints; ++i)
+                if (i != from && (best < 0 || Flat(p[i], p[from]) < Flat(p[best], p[from]))) best = i;
+            return best;
+        };
+        EXPECT_EQ(nearest(2), 4);
+        EXPECT_EQ(nearest(1), 5);
+        for (int i = 0; i < kPoints; ++i)
+            for (int j = i + 1; j < kPoints; ++j) EXPECT_GT(Flat(p[i], p[j]), 1.5f) << "points " << i << " and " << j;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Arenas, ArenaLayoutTest, ::testing::Values("Parking", "Roof", "Parking1", "LongRoad"),
+                         [](const auto& info) { return std::string(info.param); });
+
+struct WalkCase {
+    const char* scene;
+    const char* name;
+    float x, z;          // where the player is put
+    float dirX, dirZ;    // the way it walks (the finger drags that way on screen)
+    float toWall;        // how far it gets before a wall stops it; 0: an open edge, it falls
+};
+
+class ArenaEdgeTest : public ScenesTest, public ::testing::WithParamInterface<WalkCase> {};
+
+// The player walks with the joystick from a place near a side of the arena straight at it
+// for three seconds: over an open edge it falls into the arena's edge volume and the fight is
+// lost at once, long before the fall reaches the scene's catch-all volume far below; a wall
+// or parapet stops it on the floor where it stands.
+TEST_P(ArenaEdgeTest, AnOpenEdgeTakesThePlayerAndAWallHolds) {
+    const WalkCase c = GetParam();
+    LogCapture log;
+    LaunchToMenu(2, 0);
+    SceneManager::LoadScene(c.scene);
+    Step();
+    PassIntro();
+    GameObject& player = ObjectAt("Player");
+    const Vector3 start{c.x, 0.05f, c.z};
+    player.transform().SetPosition(start);
+    Physics::SyncTransforms();
+    Step();
+
+    // The normal view: right on screen is +x, up is +z.
+    const Vector2 press{static_cast<float>(Screen::width()) / 2, static_cast<float>(Screen::height()) / 4};
+    const Vector2 held{press.x + 150 * c.dirX, press.y + 150 * c.dirZ};
+    InputInjector::Press(0, press);
+    Step();
+    float lowest = player.transform().position().y;
+    const bool over = StepUntil([&] {
+        InputInjector::Move(0, held);  // a held finger reports where it is every frame
+        lowest = std::min(lowest, player.transform().position().y);
+        return SceneController::Instance->IsGameOver();
+    }, 3.0f);
+    InputInjector::Release(0);
+    Step();
+
+    if (c.toWall == 0) {
+        ASSERT_TRUE(over) << "the player did not fall";
+        EXPECT_GT(lowest, -6.0f) << "the fight was lost only by the catch-all volume";
+        EXPECT_LT(lowest, -0.5f);
+        EXPECT_GT(ComponentAt<HPController>("Player").hpCount, 0.0f) << "lost to the bots' pillows, not to the fall";
+        EXPECT_TRUE(StepUntil([] { return ObjectAt("FightCanvas/LoseWindow").activeInHierarchy(); }, 4.0f));
+    } else {
+        EXPECT_FALSE(over);
+        EXPECT_GT(lowest, -0.1f) << "the player fell";
+        const Vector3 end = player.transform().position();
+        const float travelled = (end.x - start.x) * c.dirX + (end.z - start.z) * c.dirZ;
+        EXPECT_NEAR(travelled, c.toWall, 0.4f) << "where the wall should stop it";
+    }
+    EXPECT_EQ(log.Count("ERROR: "), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sides, ArenaEdgeTest,
+                         ::testing::Values(WalkCase{"Roof", "NorthEdge", 1, 11, 0, 1, 0},
+                                           WalkCase{"Roof", "SouthEdge", 1, -10, 0, -1, 0},
+                                           WalkCase{"Roof", "EastParapet", 5, 0, 1, 0, 1.65f},
+                                           WalkCase{"Roof", "WestParapet", -5, 1, -1, 0, 1.65f},
+                                           WalkCase{"Parking", "EastWall", 9, 0, 1, 0, 2.65f},
+                                           WalkCase{"LongRoad", "EastHedge", 3, 6, 1, 0, 2.05f},
+                                           WalkCase{"LongRoad", "NorthEnd", 0, 21, 0, 1, 2.65f}),
+                         [](const auto& info) { return std::string(info.param.scene) + info.param.name; });
+
+}  // namespace
+}  // namespace pb::test
