@@ -154,12 +154,14 @@ def kill_volume(name, position, size):
 # Reusable pieces
 
 
-def tree(name, position, size=1.0):
-    return node(name, position, scale=[size, size, size], children=[
+def tree(name, position, size=1.0, top=True):
+    parts = [
         shape("Trunk", "cylinder", TRUNK, [0, 0.8, 0], [0.35, 0.8, 0.35]),
         shape("Crown", "ball", LEAF, [0, 2.3, 0], [2.0, 1.9, 2.0]),
-        shape("Top", "ball", LEAF_LIGHT, [0.2, 3.1, -0.1], [1.2, 1.1, 1.2]),
-    ])
+    ]
+    if top:
+        parts.append(shape("Top", "ball", LEAF_LIGHT, [0.2, 3.1, -0.1], [1.2, 1.1, 1.2]))
+    return node(name, position, scale=[size, size, size], children=parts)
 
 
 def lamp(name, position, collider=False):
@@ -187,15 +189,43 @@ def car(name, position, color, yaw=0, collider=True):
 
 def cone(name, position):
     """A breakable traffic cone: the cone is the part; its base and stripe ride on it."""
-    return breakable(name, "stub", CONE, [position[0], 0.4 + position[1], position[2]], [0.34, 0.3, 0.34],
+    part = breakable(name, "stub", CONE, [position[0], 0.4 + position[1], position[2]], [0.34, 0.3, 0.34],
                      children=[
                          shape("Base", "roundedbox", CONE, [0, -1.15, 0], [1.9, 0.3, 1.9]),
                          shape("Stripe", "torus", WHITE, [0, 0.1, 0], [1.05, 1.0, 1.05]),
                      ])
+    # The trigger covers the cone and its base.
+    part["components"][1] = box_collider([1.8, 2.6, 1.8], [0, -0.3, 0], trigger=True)
+    return part
 
 
-def crate(name, position, size=0.8, whole=True, yaw=0):
-    return breakable(name, "roundedbox", CRATE, position, [size, size, size], [0, yaw, 0], whole)
+def stack(name, position, mesh, colours, size, layers, yaw=0, force=250, radius=4):
+    """A pyramid of breakable parts (layers: parts per row, bottom first) that one touch
+    breaks and blows apart."""
+    sx, sy, sz = size
+    parts = []
+    for row, count in enumerate(layers):
+        for i in range(count):
+            x = (i - (count - 1) / 2) * sx * 1.02
+            colour = colours[(row + i) % len(colours)]
+            parts.append(breakable("Part%d_%d" % (row, i), mesh, colour, [x, sy * (row + 0.5) * 1.01, 0],
+                                   [sx, sy, sz], whole_structure=True))
+    return structure(name, position, parts, force, radius, rotation=[0, yaw, 0])
+
+
+def pot(name, position, colour=FLOWER):
+    """A breakable flower pot with its plant."""
+    return breakable(name, "cylinder", POT, [position[0], 0.25, position[2]], [0.5, 0.25, 0.5], children=[
+        shape("Plant", "ball", LEAF, [0, 1.6, 0], [1.2, 1.6, 1.2]),
+        shape("Bloom", "ball", colour, [0.15, 2.6, 0.1], [0.7, 0.9, 0.7]),
+    ])
+
+
+def lounger(name, position, colour, yaw=0):
+    return obstacle(name, position, [0.8, 0.7, 1.9], [0, 0.35, 0], [
+        shape("Seat", "roundedbox", colour, [0, 0.35, 0.2], [0.8, 0.2, 1.5]),
+        shape("Back", "roundedbox", colour, [0, 0.6, -0.65], [0.8, 0.2, 0.7], [-40, 0, 0]),
+    ], [0, yaw, 0])
 
 
 # ---------------------------------------------------------------------------------------
@@ -308,16 +338,24 @@ def roof_template():
         shape("EdgeSouth", "roundedbox", CAP, [0, 0.04, -hl + 0.15], [ROOF_W, 0.12, 0.3]),
         shape("WarnNorth", "cube", BARRIER, [0, 0.006, hl - 0.8], [ROOF_W - 1, 0.01, 0.3]),
         shape("WarnSouth", "cube", BARRIER, [0, 0.006, -hl + 0.8], [ROOF_W - 1, 0.01, 0.3]),
+        # A helipad painted in the middle: flat, walked over.
+        node("Helipad", [0, 0, 0.5], children=[
+            shape("Pad", "disc", CAP, [0, 0.006, 0], [5.6, 1, 5.6]),
+            shape("Ring", "torus", BARRIER, [0, 0.008, 0], [5.0, 0.04, 5.0]),
+            shape("BarL", "cube", WHITE, [-0.8, 0.01, 0], [0.4, 0.01, 2.4]),
+            shape("BarR", "cube", WHITE, [0.8, 0.01, 0], [0.4, 0.01, 2.4]),
+            shape("BarH", "cube", WHITE, [0, 0.01, 0], [1.2, 0.01, 0.4]),
+        ]),
         node("Cover", children=[
-            obstacle("Skylight", [0, 0, -0.5], [3.2, 0.7, 2.2], [0, 0.35, 0], [
-                shape("Frame", "roundedbox", CAP, [0, 0.3, 0], [3.2, 0.6, 2.2]),
-                shape("Glass", "cube", WINDOW, [0, 0.62, 0], [2.8, 0.06, 1.8]),
+            obstacle("Skylight", [5.0, 0, 3.2], [1.9, 0.7, 2.7], [0, 0.35, 0], [
+                shape("Frame", "roundedbox", CAP, [0, 0.3, 0], [1.8, 0.6, 2.6]),
+                shape("Glass", "cube", WINDOW, [0, 0.62, 0], [1.5, 0.06, 2.3]),
             ]),
-            obstacle("ChimneyWest", [-3.6, 0, 2.6], [1.3, 2.6, 1.3], [0, 1.3, 0], [
+            obstacle("ChimneyWest", [-4.4, 0, 2.0], [1.3, 2.6, 1.3], [0, 1.3, 0], [
                 shape("Stack", "roundedbox", CHIMNEY, [0, 1.2, 0], [1.2, 2.4, 1.2]),
                 shape("Cap", "roundedbox", CAP, [0, 2.45, 0], [1.5, 0.3, 1.5]),
             ]),
-            obstacle("ChimneyEast", [3.8, 0, -3.0], [2.1, 2.2, 1.1], [0, 1.1, 0], [
+            obstacle("ChimneyEast", [4.6, 0, -2.4], [2.1, 2.2, 1.1], [0, 1.1, 0], [
                 shape("Stack", "roundedbox", CHIMNEY, [0, 1.0, 0], [2.0, 2.0, 1.0]),
                 shape("Cap", "roundedbox", CAP, [0, 2.05, 0], [2.3, 0.3, 1.3]),
             ]),
@@ -325,11 +363,11 @@ def roof_template():
                 shape("Case", "roundedbox", TANK, [0, 0.6, 0], [1.4, 1.2, 2.2]),
                 shape("Fan", "disc", METAL, [0, 1.21, 0], [1.0, 1, 1.0]),
             ]),
-            obstacle("VentNorth", [2.6, 0, 3.4], [0.9, 1.2, 0.9], [0, 0.6, 0], [
+            obstacle("VentNorth", [-1.6, 0, 12.2], [0.9, 1.2, 0.9], [0, 0.6, 0], [
                 shape("Pipe", "cylinder", METAL, [0, 0.45, 0], [0.6, 0.45, 0.6]),
                 shape("Hood", "ball", CAP, [0, 1.0, 0], [1.0, 0.5, 1.0]),
             ]),
-            obstacle("VentSouth", [-2.4, 0, -9.6], [0.9, 1.2, 0.9], [0, 0.6, 0], [
+            obstacle("VentSouth", [1.8, 0, -12.0], [0.9, 1.2, 0.9], [0, 0.6, 0], [
                 shape("Pipe", "cylinder", METAL, [0, 0.45, 0], [0.6, 0.45, 0.6]),
                 shape("Hood", "ball", CAP, [0, 1.0, 0], [1.0, 0.5, 1.0]),
             ]),
@@ -350,11 +388,46 @@ def roof_template():
                 shape("Slab", "roundedbox", CAP, [0, 2.6, 0], [2.7, 0.25, 2.5]),
             ]),
         ]),
+        roof_props(),
         roof_city(),
         # Anything that leaves the roof over an edge falls into this, a little below it.
         kill_volume("EdgeKillVolume", [0, -3, 0], [80, 2, 80]),
     ]
     return {"root": node("Arena", children=children)}
+
+
+def roof_props():
+    """What changes from visit to visit: deck chairs by the west parapet, flower pots by the
+    east one, a parasol; and the crate stack that always stands by the east chimney."""
+    loungers = [lounger("Lounger%d" % i, [-6.3, 0, z], c) for i, (z, c) in
+                enumerate(((-0.4, CAR_SKY), (1.6, CAR_MINT), (4.8, CAR_PEACH)))]
+    pots = [pot("Pot%d" % i, [6.4, 0, z], c) for i, (z, c) in
+            enumerate(((-8.0, FLOWER), (-6.6, BULB), (3.6, FLOWER), (5.0, CAR_LILAC)))]
+    parasol = obstacle("Parasol", [-5.8, 0, -11.8], [0.5, 2.4, 0.5], [0, 1.2, 0], [
+        shape("Stand", "cylinder", POLE, [0, 1.1, 0], [0.1, 1.1, 0.1]),
+        shape("Shade", "ball", CAR_PEACH, [0, 2.3, 0], [2.6, 0.5, 2.6]),
+        shape("Table", "cylinder", WHITE, [0, 0.7, 0], [1.0, 0.05, 1.0]),
+    ])
+    base = "Arena/Props/"
+    names = {
+        "loungers": [base + "Loungers/" + o["name"] for o in loungers],
+        "pots": [base + "Pots/" + o["name"] for o in pots],
+        "parasol": [base + "Parasol"],
+    }
+    manager = props_manager(
+        [group(names["loungers"], count_range=(1, 3)), group(names["pots"], count_range=(2, 4)),
+         group(names["parasol"], hide_or_show_all=True)],
+        [group(names["loungers"], count_range=(0, 1)), group(names["pots"], count_range=(3, 4)),
+         group(names["parasol"], hide_all=True)],
+        [group(names["loungers"], hide_or_show_all=True), group(names["pots"], count_range=(1, 4)),
+         group(names["parasol"], hide_or_show_all=True)])
+    manager["children"] = [
+        node("Loungers", children=loungers),
+        node("Pots", children=pots),
+        parasol,
+        stack("Crates", [6.3, 0, -0.6], "roundedbox", [CRATE, CRATE_DARK], [0.75, 0.75, 0.75], [3, 2, 1], yaw=90),
+    ]
+    return manager
 
 
 ROOF_POINTS = [(0, 7, 180), (-4, 6, 150), (4, 6, 210), (0, 10, 180), (4.8, 9, 220), (-4.8, 9, 140)]
@@ -397,7 +470,23 @@ def parking1_template():
         for bay, colour in names:
             z = (BAY_LINES[bay] + BAY_LINES[bay + 1]) / 2
             cars.append(car("Car%s%d" % (side, bay), [x, 0, z], colour, yaw))
-    children.append(node("Cars", children=cars))
+    cones = [cone("Cone%d" % i, [x, 0, z]) for i, (x, z) in
+             enumerate(((-1.2, -9.2), (1.2, -9.2), (-5.0, -1.6), (5.0, 1.6), (-2.2, 11.3), (2.2, 11.3)))]
+    base = "Arena/Props/"
+    car_paths = [base + "Cars/" + c["name"] for c in cars]
+    cone_paths = [base + "Cones/" + c["name"] for c in cones]
+    manager = props_manager(
+        [group(car_paths, count_range=(6, 8)), group(cone_paths, count_range=(3, 6))],
+        [group(car_paths, count_range=(4, 6)), group(cone_paths, hide_or_show_all=True)],
+        [group(car_paths, count_range=(3, 8)), group(cone_paths, count_range=(2, 6))])
+    manager["children"] = [
+        node("Cars", children=cars),
+        node("Cones", children=cones),
+        # A stack of old tyres in the empty west bay.
+        stack("Tyres", [-5.6, 0, 4.8], "cylinder", [TYRE, [0.45, 0.43, 0.5]], [0.8, 0.16, 0.8], [2, 2, 1],
+              yaw=-BAY_YAW),
+    ]
+    children.append(manager)
     return {"root": node("Arena", children=children)}
 
 
@@ -405,7 +494,7 @@ BAY_LINES = [-9.6, -6.4, -3.2, 0.0, 3.2, 6.4, 9.6]
 PARKED_WEST = [(0, CAR_SKY), (1, CAR_CREAM), (3, CAR_MINT), (5, CAR_LILAC)]
 PARKED_EAST = [(0, CAR_PEACH), (2, CAR_LILAC), (4, CAR_SKY), (5, CAR_CREAM)]
 
-PARKING1_POINTS = [(0, 7, 180), (-9, 5, 150), (9, 5, 210), (0, 10.5, 180), (9, 9.5, 220), (-9, 9.5, 140)]
+PARKING1_POINTS = [(0, 7.6, 180), (-2.6, 5.6, 160), (2.6, 5.6, 200), (0, 10.8, 180), (2.7, 8.6, 200), (-2.7, 8.6, 160)]
 
 
 # ---------------------------------------------------------------------------------------
@@ -420,7 +509,6 @@ def house(name, x, z, c, yaw):
     return node(name, [x, 0, z], [0, yaw, 0], children=[
         shape("Walls", "roundedbox", HOUSE[c], [0, 2.0, 0], [6, 4, 5]),
         shape("Roof", "roundedbox", HOUSE_ROOF[c], [0, 4.4, 0], [6.6, 0.9, 5.6]),
-        shape("Door", "roundedbox", GLASS, [0, 1.1, -2.5], [1.2, 2.0, 0.1]),
     ])
 
 
@@ -438,36 +526,38 @@ def road_template():
         obstacle("EndNorth", [0, 0, hl + 0.35], [2 * WALK_OUT, 1.4, 0.7], [0, 0.7, 0], [
             shape("Board", "roundedbox", WHITE, [0, 0.9, 0], [2 * WALK_OUT, 0.6, 0.4]),
             shape("Band", "roundedbox", BARRIER, [0, 0.9, 0], [2 * WALK_OUT - 1, 0.3, 0.44]),
-            shape("Feet", "roundedbox", CONCRETE, [0, 0.3, 0], [2 * WALK_OUT, 0.6, 0.7]),
         ]),
         obstacle("EndSouth", [0, 0, -hl - 0.35], [2 * WALK_OUT, 1.4, 0.7], [0, 0.7, 0], [
             shape("Board", "roundedbox", WHITE, [0, 0.9, 0], [2 * WALK_OUT, 0.6, 0.4]),
             shape("Band", "roundedbox", BARRIER, [0, 0.9, 0], [2 * WALK_OUT - 1, 0.3, 0.44]),
-            shape("Feet", "roundedbox", CONCRETE, [0, 0.3, 0], [2 * WALK_OUT, 0.6, 0.7]),
         ]),
     ]
-    # Centre line: dashes 2.4 long every 6.
+    # Centre line: dashes 2.4 long every 6, broken by a zebra crossing in the middle.
     children.append(node("Markings", children=[
-        shape("Dash%d" % i, "cube", PAINT, [0, 0.005, -21 + 6 * i], [0.2, 0.01, 2.4]) for i in range(8)]))
+        shape("Dash%d" % i, "cube", PAINT, [0, 0.005, z], [0.2, 0.01, 2.4])
+        for i, z in enumerate((-21, -15, -9, -4, 4, 9, 15, 21))] + [
+        shape("Zebra%d" % i, "cube", PAINT, [x, 0.005, 0], [0.55, 0.01, 2.2])
+        for i, x in enumerate((-2.4, -1.2, 0, 1.2, 2.4))]))
     children.append(node("Obstacles", children=[
-        car("CarSouth", [2.15, 0, -11.6], CAR_PEACH, 0),
-        car("CarNorth", [-2.15, 0, 11.6], CAR_MINT, 180),
-        obstacle("WorksSouth", [-1.55, 0, -15.6], [3.4, 1.1, 3.0], [0, 0.55, 0], [
-            shape("Pit", "cube", SAND, [0, 0.01, 0], [3.0, 0.02, 2.6]),
-            shape("Heap", "ball", SAND, [0.3, 0.2, 0.2], [1.8, 0.8, 1.4]),
-            shape("RailN", "roundedbox", BARRIER, [0, 0.8, 1.45], [3.4, 0.16, 0.1]),
-            shape("RailS", "roundedbox", BARRIER, [0, 0.8, -1.45], [3.4, 0.16, 0.1]),
-            shape("RailE", "roundedbox", WHITE, [1.65, 0.8, 0], [0.1, 0.16, 3.0]),
+        car("CarSouth", [2.3, 0, -11.6], CAR_PEACH, 0),
+        car("CarNorth", [-2.3, 0, 11.6], CAR_MINT, 180),
+        obstacle("WorksSouth", [-2.1, 0, -15.6], [2.3, 1.1, 3.0], [0, 0.55, 0], [
+            shape("Pit", "cube", SAND, [0, 0.01, 0], [2.0, 0.02, 2.6]),
+            shape("Heap", "ball", SAND, [-0.2, 0.2, 0.2], [1.3, 0.8, 1.4]),
+            shape("RailN", "roundedbox", BARRIER, [0, 0.8, 1.45], [2.3, 0.16, 0.1]),
+            shape("RailS", "roundedbox", BARRIER, [0, 0.8, -1.45], [2.3, 0.16, 0.1]),
+            shape("RailE", "roundedbox", WHITE, [1.1, 0.8, 0], [0.1, 0.16, 3.0]),
         ]),
-        obstacle("WorksNorth", [1.55, 0, 15.6], [3.4, 1.1, 3.0], [0, 0.55, 0], [
-            shape("Pit", "cube", SAND, [0, 0.01, 0], [3.0, 0.02, 2.6]),
-            shape("Heap", "ball", SAND, [-0.3, 0.2, -0.2], [1.8, 0.8, 1.4]),
-            shape("RailN", "roundedbox", BARRIER, [0, 0.8, 1.45], [3.4, 0.16, 0.1]),
-            shape("RailS", "roundedbox", BARRIER, [0, 0.8, -1.45], [3.4, 0.16, 0.1]),
-            shape("RailW", "roundedbox", WHITE, [-1.65, 0.8, 0], [0.1, 0.16, 3.0]),
+        obstacle("WorksNorth", [2.1, 0, 15.6], [2.3, 1.1, 3.0], [0, 0.55, 0], [
+            shape("Pit", "cube", SAND, [0, 0.01, 0], [2.0, 0.02, 2.6]),
+            shape("Heap", "ball", SAND, [0.2, 0.2, -0.2], [1.3, 0.8, 1.4]),
+            shape("RailN", "roundedbox", BARRIER, [0, 0.8, 1.45], [2.3, 0.16, 0.1]),
+            shape("RailS", "roundedbox", BARRIER, [0, 0.8, -1.45], [2.3, 0.16, 0.1]),
+            shape("RailW", "roundedbox", WHITE, [-1.1, 0.8, 0], [0.1, 0.16, 3.0]),
         ]),
-        solid("BarrierWest", "roundedbox", CONCRETE, [-1.9, 0.45, 1.8], [2.6, 0.9, 0.7]),
-        solid("BarrierEast", "roundedbox", CONCRETE, [1.9, 0.45, -1.8], [2.6, 0.9, 0.7]),
+        # Railings along the west kerb on both sides of the crossing.
+        solid("RailingSouth", "roundedbox", POLE, [-3.4, 0.55, -3.0], [0.2, 0.9, 3.2]),
+        solid("RailingNorth", "roundedbox", POLE, [-3.4, 0.55, 3.0], [0.2, 0.9, 3.2]),
         obstacle("BusStop", [4.6, 0.1, 2.0], [1.2, 2.4, 3.0], [0, 1.2, 0], [
             shape("Roof", "roundedbox", CAR_SKY, [0, 2.3, 0], [1.4, 0.15, 3.2]),
             shape("Back", "roundedbox", GLASS, [0.5, 1.2, 0], [0.1, 2.0, 3.0]),
@@ -475,17 +565,54 @@ def road_template():
         ]),
     ] + [lamp("Lamp%d" % i, [x, 0.1, z], collider=True)
          for i, (x, z) in enumerate(((-4.8, -19), (4.8, -7), (-4.8, 6), (4.8, 19)))]))
+    children.append(road_props())
     scenery = [
         shape("Lawn", "cube", LAWN, [0, -0.56, 0], [90, 1, 90]),
     ]
-    for i, (x, z, c) in enumerate(((-11, -18, 0), (-11, -6, 1), (-11, 7, 2), (-11, 19, 3),
-                                    (11, -20, 4), (11, -9, 2), (11, 5, 3), (11, 17, 0))):
+    for i, (x, z, c) in enumerate(((-11, -16, 0), (-11, -2, 1), (-11, 13, 2),
+                                    (11, -19, 4), (11, -6, 3), (11, 9, 0))):
         scenery.append(house("House%d" % i, x, z, c, 90 if x < 0 else -90))
     for i, (x, z, s) in enumerate(((-7.4, -12, 0.9), (-7.5, 1, 1.0), (-7.4, 13, 0.9), (7.5, -15, 1.0),
                                     (7.4, -2, 0.9), (7.5, 11, 1.0), (-7, 27, 1.2), (6, 27.5, 1.1))):
-        scenery.append(tree("Tree%d" % i, [x, 0, z], s))
+        scenery.append(tree("Tree%d" % i, [x, 0, z], s, top=False))
     children.append(node("Scenery", children=scenery))
     return {"root": node("Arena", children=children)}
+
+
+def road_props():
+    """What changes from visit to visit: cones round the road works and along the middle,
+    bins and flower tubs on the pavements; and the stack of spare barriers by the south works."""
+    cones = [cone("Cone%d" % i, [x, 0, z]) for i, (x, z) in
+             enumerate(((0.6, -17.2), (0.6, -14.0), (-0.6, 14.0), (-0.6, 17.2), (0, -3.4), (0, 3.4)))]
+    bins = [breakable("Bin%d" % i, "roundedbox", c, [x, 0.55, z], [0.6, 0.9, 0.6], children=[
+        shape("Lid", "roundedbox", CAP, [0, 0.55, 0], [1.1, 0.15, 1.1])])
+        for i, (x, z, c) in enumerate(((4.6, -15.5, CAR_MINT), (-4.6, -9.0, CAR_SKY), (4.6, 9.5, CAR_MINT),
+                                      (-4.6, 16.0, CAR_SKY)))]
+    tubs = [obstacle("Tub%d" % i, [x, 0.1, z], [1.0, 0.9, 1.0], [0, 0.45, 0], [
+        shape("Tub", "roundedbox", CONCRETE, [0, 0.3, 0], [1.0, 0.6, 1.0]),
+        shape("Flowers", "ball", c, [0, 0.75, 0], [0.9, 0.6, 0.9]),
+    ]) for i, (x, z, c) in enumerate(((-4.5, -1.0, FLOWER), (4.5, -3.5, BULB), (-4.5, 10.8, CAR_LILAC),
+                                      (4.5, -11.0, FLOWER)))]
+    base = "Arena/Props/"
+    paths = {
+        "cones": [base + "Cones/" + o["name"] for o in cones],
+        "bins": [base + "Bins/" + o["name"] for o in bins],
+        "tubs": [base + "Tubs/" + o["name"] for o in tubs],
+    }
+    manager = props_manager(
+        [group(paths["cones"], count_range=(3, 6)), group(paths["bins"], hide_or_show_all=True),
+         group(paths["tubs"], count_range=(2, 4))],
+        [group(paths["cones"], count_range=(2, 4)), group(paths["bins"], count_range=(1, 2)),
+         group(paths["tubs"], hide_or_show_all=True)],
+        [group(paths["cones"], count_range=(1, 6)), group(paths["bins"], hide_or_show_all=True),
+         group(paths["tubs"], count_range=(0, 4))])
+    manager["children"] = [
+        node("Cones", children=cones),
+        node("Bins", children=bins),
+        node("Tubs", children=tubs),
+        stack("SpareBarriers", [-2.0, 0, -18.6], "roundedbox", [WHITE, BARRIER], [1.3, 0.3, 0.4], [2, 2, 1]),
+    ]
+    return manager
 
 
 ROAD_POINTS = [(0, 6.8, 180), (-2.2, 4.6, 160), (2.2, 4.6, 200), (0, 9.6, 180), (2.3, 7.1, 200), (-2.3, 7.1, 160)]

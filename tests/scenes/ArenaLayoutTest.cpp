@@ -154,7 +154,7 @@ TEST_P(ArenaEdgeTest, AnOpenEdgeTakesThePlayerAndAWallHolds) {
 INSTANTIATE_TEST_SUITE_P(Sides, ArenaEdgeTest,
                          ::testing::Values(WalkCase{"Roof", "NorthEdge", 1, 11, 0, 1, 0},
                                            WalkCase{"Roof", "SouthEdge", 1, -10, 0, -1, 0},
-                                           WalkCase{"Roof", "EastParapet", 5, 0, 1, 0, 1.65f},
+                                           WalkCase{"Roof", "EastParapet", 4, -4.5f, 1, 0, 2.65f},
                                            WalkCase{"Roof", "WestParapet", -5, 1, -1, 0, 1.65f},
                                            WalkCase{"Parking", "EastWall", 9, 0, 1, 0, 2.65f},
                                            WalkCase{"LongRoad", "EastHedge", 3, 6, 1, 0, 2.05f},
