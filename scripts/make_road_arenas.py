@@ -340,8 +340,8 @@ def roof_template():
         shape("WarnSouth", "cube", BARRIER, [0, 0.006, -hl + 0.8], [ROOF_W - 1, 0.01, 0.3]),
         # A helipad painted in the middle: flat, walked over.
         node("Helipad", [0, 0, 0.5], children=[
-            shape("Pad", "disc", CAP, [0, 0.006, 0], [5.6, 1, 5.6]),
-            shape("Ring", "torus", BARRIER, [0, 0.008, 0], [5.0, 0.04, 5.0]),
+            shape("Ring", "disc", BARRIER, [0, 0.006, 0], [5.6, 1, 5.6]),
+            shape("Pad", "disc", CAP, [0, 0.008, 0], [4.8, 1, 4.8]),
             shape("BarL", "cube", WHITE, [-0.8, 0.01, 0], [0.4, 0.01, 2.4]),
             shape("BarR", "cube", WHITE, [0.8, 0.01, 0], [0.4, 0.01, 2.4]),
             shape("BarH", "cube", WHITE, [0, 0.01, 0], [1.2, 0.01, 0.4]),
@@ -569,8 +569,8 @@ def road_template():
     scenery = [
         shape("Lawn", "cube", LAWN, [0, -0.56, 0], [90, 1, 90]),
     ]
-    for i, (x, z, c) in enumerate(((-11, -16, 0), (-11, -2, 1), (-11, 13, 2),
-                                    (11, -19, 4), (11, -6, 3), (11, 9, 0))):
+    for i, (x, z, c) in enumerate(((-13, -16, 0), (-13, -2, 1), (-13, 13, 2),
+                                    (13, -19, 4), (13, -6, 3), (13, 9, 0))):
         scenery.append(house("House%d" % i, x, z, c, 90 if x < 0 else -90))
     for i, (x, z, s) in enumerate(((-7.4, -12, 0.9), (-7.5, 1, 1.0), (-7.4, 13, 0.9), (7.5, -15, 1.0),
                                     (7.4, -2, 0.9), (7.5, 11, 1.0), (-7, 27, 1.2), (6, 27.5, 1.1))):
