@@ -1,14 +1,19 @@
 // The fight arenas as the bots and the player meet them: every spawn point of both views
 // lies on the navigation mesh and can be walked to from both player starts, the points keep
-// the layout the catalogue relies on, and an open edge takes a player who walks over it
-// while walls and parapets hold.
+// the layout the catalogue relies on, an open edge takes a player who walks over it while
+// walls and parapets hold, and each arena's breakable stack breaks as one.
 #include "scenes/ScenesTest.h"
 
 #include "damage/HPController.h"
 #include "platform/navigation/NavMesh.h"
+#include "platform/assets/Assets.h"
 #include "platform/physics/Physics.h"
+#include "world/BreakeItems.h"
+#include "world/BreakeStructure.h"
+#include "world/LevelIteamsManager.h"
 
 #include <cmath>
+#include <set>
 
 namespace pb::test {
 namespace {
@@ -91,7 +96,51 @@ TEST_P(ArenaLayoutTest, SpawnPointsKeepTheCatalogueLayout) {
     }
 }
 
+class ArenaPropsTest : public ArenaLayoutTest {};
+
+// The props differ from visit to visit in each of the three lists (ordinary levels, levels
+// with the flipped view, levels above 20), and whatever a visit shows, every spawn point of
+// both views and both player starts stay on one walkable mesh: no prop a group may show
+// blocks a point or cuts the arena in two.
+TEST_P(ArenaPropsTest, PropsDifferFromVisitToVisitAndNeverCutTheMesh) {
+    Open();
+    const Vector3 normalStart = PositionOf("Player");
+    struct Visit {
+        const char* list;
+        int level;  // 5 is a flipped-view level of the catalogue
+    };
+    for (const Visit v : {Visit{"firstLevel", 2}, Visit{"secondLevel", 5}, Visit{"afterAllLevels", 25}}) {
+        SCOPED_TRACE(v.list);
+        std::set<std::string> shows;
+        for (uint32_t seed = 1; seed <= 6; ++seed) {
+            SystemData::saveDataToFile.lvls = v.level;
+            Random::InitState(seed);
+            SceneManager::LoadScene(GetParam());
+            Step();
+            std::string shown;
+            for (const LevelIteamsManager* m : ObjectAt("Arena").GetComponentsInChildren<LevelIteamsManager>(true))
+                for (const Transform* group : m->transform().children())
+                    for (const Transform* prop : group->children()) shown += prop->gameObject().name + " ";
+            shows.insert(shown);
+
+            std::vector<Vector3> places{normalStart, PositionOf("FlipPlayerPos")};
+            for (const char* array : {"SpawnPoints", "FlipSpawnPoints"})
+                for (int i = 0; i < kPoints; ++i) places.push_back(PositionOf(std::string(array) + "/Point" + std::to_string(i)));
+            for (const Vector3 p : places) {
+                NavMeshHit hit;
+                NavMeshPath route;
+                EXPECT_TRUE(NavMesh::SamplePosition(p, 1.0f, hit) && Flat(hit.position, p) < 0.05f &&
+                            NavMesh::CalculatePath(normalStart, p, route) && route.status == NavMeshPathStatus::PathComplete)
+                    << "seed " << seed << ": " << p.x << ", " << p.z << " cut off";
+            }
+        }
+        EXPECT_GT(shows.size(), 1u) << "every visit shows the same props";
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Arenas, ArenaLayoutTest, ::testing::Values("Parking", "Roof", "Parking1", "LongRoad"),
+                         [](const auto& info) { return std::string(info.param); });
+INSTANTIATE_TEST_SUITE_P(Arenas, ArenaPropsTest, ::testing::Values("Roof", "Parking1", "LongRoad"),
                          [](const auto& info) { return std::string(info.param); });
 
 struct WalkCase {
@@ -102,7 +151,37 @@ struct WalkCase {
     float toWall;        // how far it gets before a wall stops it; 0: an open edge, it falls
 };
 
-class ArenaEdgeTest : public ScenesTest, public ::testing::WithParamInterface<WalkCase> {};
+// A fight in `scene` at level 2 with the intro passed, and the player walking by the
+// joystick from a place of the arena.
+class ArenaWalkTest : public ScenesTest {
+protected:
+    void EnterFight(const char* scene) {
+        LaunchToMenu(2, 0);
+        SceneManager::LoadScene(scene);
+        Step();
+        PassIntro();
+    }
+    // Puts the player at (x, z) and holds the stick pushed along (dirX, dirZ) of the
+    // normal view (right on screen is +x, up is +z) until `done` holds or `seconds` pass.
+    bool Walk(float x, float z, float dirX, float dirZ, float seconds, const std::function<bool()>& done) {
+        ObjectAt("Player").transform().SetPosition({x, 0.05f, z});
+        Physics::SyncTransforms();
+        Step();
+        const Vector2 press{static_cast<float>(Screen::width()) / 2, static_cast<float>(Screen::height()) / 4};
+        const Vector2 held{press.x + 150 * dirX, press.y + 150 * dirZ};
+        InputInjector::Press(0, press);
+        Step();
+        const bool reached = StepUntil([&] {
+            InputInjector::Move(0, held);  // a held finger reports where it is every frame
+            return done();
+        }, seconds);
+        InputInjector::Release(0);
+        Step();
+        return reached;
+    }
+};
+
+class ArenaEdgeTest : public ArenaWalkTest, public ::testing::WithParamInterface<WalkCase> {};
 
 // The player walks with the joystick from a place near a side of the arena straight at it
 // for three seconds: over an open edge it falls into the arena's edge volume and the fight is
@@ -111,30 +190,13 @@ class ArenaEdgeTest : public ScenesTest, public ::testing::WithParamInterface<Wa
 TEST_P(ArenaEdgeTest, AnOpenEdgeTakesThePlayerAndAWallHolds) {
     const WalkCase c = GetParam();
     LogCapture log;
-    LaunchToMenu(2, 0);
-    SceneManager::LoadScene(c.scene);
-    Step();
-    PassIntro();
-    GameObject& player = ObjectAt("Player");
-    const Vector3 start{c.x, 0.05f, c.z};
-    player.transform().SetPosition(start);
-    Physics::SyncTransforms();
-    Step();
-
-    // The normal view: right on screen is +x, up is +z.
-    const Vector2 press{static_cast<float>(Screen::width()) / 2, static_cast<float>(Screen::height()) / 4};
-    const Vector2 held{press.x + 150 * c.dirX, press.y + 150 * c.dirZ};
-    InputInjector::Press(0, press);
-    Step();
-    float lowest = player.transform().position().y;
-    const bool over = StepUntil([&] {
-        InputInjector::Move(0, held);  // a held finger reports where it is every frame
-        lowest = std::min(lowest, player.transform().position().y);
+    EnterFight(c.scene);
+    const Transform& player = ObjectAt("Player").transform();
+    float lowest = 0.05f;
+    const bool over = Walk(c.x, c.z, c.dirX, c.dirZ, 3.0f, [&] {
+        lowest = std::min(lowest, player.position().y);
         return SceneController::Instance->IsGameOver();
-    }, 3.0f);
-    InputInjector::Release(0);
-    Step();
-
+    });
     if (c.toWall == 0) {
         ASSERT_TRUE(over) << "the player did not fall";
         EXPECT_GT(lowest, -6.0f) << "the fight was lost only by the catch-all volume";
@@ -144,8 +206,8 @@ TEST_P(ArenaEdgeTest, AnOpenEdgeTakesThePlayerAndAWallHolds) {
     } else {
         EXPECT_FALSE(over);
         EXPECT_GT(lowest, -0.1f) << "the player fell";
-        const Vector3 end = player.transform().position();
-        const float travelled = (end.x - start.x) * c.dirX + (end.z - start.z) * c.dirZ;
+        const Vector3 end = player.position();
+        const float travelled = (end.x - c.x) * c.dirX + (end.z - c.z) * c.dirZ;
         EXPECT_NEAR(travelled, c.toWall, 0.4f) << "where the wall should stop it";
     }
     EXPECT_EQ(log.Count("ERROR: "), 0);
@@ -160,6 +222,54 @@ INSTANTIATE_TEST_SUITE_P(Sides, ArenaEdgeTest,
                                            WalkCase{"LongRoad", "EastHedge", 3, 6, 1, 0, 2.05f},
                                            WalkCase{"LongRoad", "NorthEnd", 0, 21, 0, 1, 2.65f}),
                          [](const auto& info) { return std::string(info.param.scene) + info.param.name; });
+
+struct StackCase {
+    const char* scene;
+    const char* stack;   // the structure's path
+    size_t parts;
+    float x, z, dirX, dirZ;  // where the player starts and the way it walks into the stack
+};
+
+class ArenaStackTest : public ArenaWalkTest, public ::testing::WithParamInterface<StackCase> {};
+
+// The player walks into the arena's stack: the first touch breaks every part of it at once;
+// the broken parts move to the layer "DestroyedItem", stay in the arena for a while and are
+// gone within six seconds.
+TEST_P(ArenaStackTest, ThePlayerWalkingIntoTheStackBreaksAllOfIt) {
+    const StackCase c = GetParam();
+    LogCapture log;
+    EnterFight(c.scene);
+    GameObject& stack = ObjectAt(c.stack);
+    const std::vector<BreakeItems*> parts = stack.GetComponentsInChildren<BreakeItems>(true);
+    ASSERT_EQ(parts.size(), c.parts);
+    ASSERT_EQ(stack.GetComponent<BreakeStructure>()->items.size(), c.parts);
+    for (const BreakeItems* p : parts) EXPECT_FALSE(p->IsDestroyed()) << p->gameObject().name << " broke before the touch";
+
+    ASSERT_TRUE(Walk(c.x, c.z, c.dirX, c.dirZ, 3.0f, [&] {
+        for (const BreakeItems* p : parts)
+            if (p->IsDestroyed()) return true;
+        return false;
+    })) << "the player never broke a part";
+    for (const BreakeItems* p : parts) EXPECT_TRUE(p->IsDestroyed()) << p->gameObject().name << " did not break with the rest";
+
+    StepSeconds(1.0f);
+    const int destroyedItem = Assets::LayerIndex("DestroyedItem");
+    for (const BreakeItems* p : parts) {
+        const GameObject& go = p->gameObject();
+        EXPECT_EQ(go.layer, destroyedItem) << go.name;
+        if (!go.activeSelf()) continue;
+        EXPECT_GT(go.transform().position().y, -0.5f) << go.name << " fell off the arena";
+    }
+    StepSeconds(5.5f);
+    for (const BreakeItems* p : parts) EXPECT_FALSE(p->gameObject().activeSelf()) << p->gameObject().name << " is still there";
+    EXPECT_EQ(log.LinesAt(LogLevel::Error), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Stacks, ArenaStackTest,
+                         ::testing::Values(StackCase{"Roof", "Arena/Props/Crates", 6, 4.2f, -0.6f, 1, 0},
+                                           StackCase{"Parking1", "Arena/Props/Tyres", 5, -3.2f, 4.8f, -1, 0},
+                                           StackCase{"LongRoad", "Arena/Props/SpareBarriers", 5, 0.6f, -18.6f, -1, 0}),
+                         [](const auto& info) { return std::string(info.param.scene); });
 
 }  // namespace
 }  // namespace pb::test
