@@ -188,14 +188,10 @@ def car(name, position, color, yaw=0, collider=True):
 
 
 def cone(name, position):
-    """A breakable traffic cone: the cone is the part; its base and stripe ride on it."""
-    part = breakable(name, "stub", CONE, [position[0], 0.4 + position[1], position[2]], [0.34, 0.3, 0.34],
-                     children=[
-                         shape("Base", "roundedbox", CONE, [0, -1.15, 0], [1.9, 0.3, 1.9]),
-                         shape("Stripe", "torus", WHITE, [0, 0.1, 0], [1.05, 1.0, 1.05]),
-                     ])
-    # The trigger covers the cone and its base.
-    part["components"][1] = box_collider([1.8, 2.6, 1.8], [0, -0.3, 0], trigger=True)
+    """A breakable traffic cone: the cone is the part; its stripe rides on it."""
+    part = breakable(name, "stub", CONE, [position[0], 0.3 + position[1], position[2]], [0.36, 0.3, 0.36],
+                     children=[shape("Stripe", "torus", WHITE, [0, 0.1, 0], [1.05, 1.0, 1.05])])
+    part["components"][1] = box_collider([1.4, 2.0, 1.4], trigger=True)
     return part
 
 
@@ -458,10 +454,6 @@ def parking1_template():
     children.append(node("Markings", children=paint))
     scenery = [copy.deepcopy(c) for c in keep["Scenery"]["children"]
                if c["name"] == "Lawn" or c["name"].startswith("Tree") or c["name"].startswith("Lamp")]
-    scenery += [
-        car("CarStreetE", [15.2, 0, 4], CAR_MINT, 0, collider=False),
-        car("CarStreetW", [-15.2, 0, -5], CAR_PEACH, 180, collider=False),
-    ]
     children.append(node("Scenery", children=scenery))
     # Cars in the bays, between the lines, noses towards the middle lane.
     cars = []
@@ -546,14 +538,12 @@ def road_template():
             shape("Heap", "ball", SAND, [-0.2, 0.2, 0.2], [1.3, 0.8, 1.4]),
             shape("RailN", "roundedbox", BARRIER, [0, 0.8, 1.45], [2.3, 0.16, 0.1]),
             shape("RailS", "roundedbox", BARRIER, [0, 0.8, -1.45], [2.3, 0.16, 0.1]),
-            shape("RailE", "roundedbox", WHITE, [1.1, 0.8, 0], [0.1, 0.16, 3.0]),
         ]),
         obstacle("WorksNorth", [2.1, 0, 15.6], [2.3, 1.1, 3.0], [0, 0.55, 0], [
             shape("Pit", "cube", SAND, [0, 0.01, 0], [2.0, 0.02, 2.6]),
             shape("Heap", "ball", SAND, [0.2, 0.2, -0.2], [1.3, 0.8, 1.4]),
             shape("RailN", "roundedbox", BARRIER, [0, 0.8, 1.45], [2.3, 0.16, 0.1]),
             shape("RailS", "roundedbox", BARRIER, [0, 0.8, -1.45], [2.3, 0.16, 0.1]),
-            shape("RailW", "roundedbox", WHITE, [-1.1, 0.8, 0], [0.1, 0.16, 3.0]),
         ]),
         # Railings along the west kerb on both sides of the crossing.
         solid("RailingSouth", "roundedbox", POLE, [-3.4, 0.55, -3.0], [0.2, 0.9, 3.2]),
@@ -573,7 +563,7 @@ def road_template():
                                     (13, -19, 4), (13, -6, 3), (13, 9, 0))):
         scenery.append(house("House%d" % i, x, z, c, 90 if x < 0 else -90))
     for i, (x, z, s) in enumerate(((-7.4, -12, 0.9), (-7.5, 1, 1.0), (-7.4, 13, 0.9), (7.5, -15, 1.0),
-                                    (7.4, -2, 0.9), (7.5, 11, 1.0), (-7, 27, 1.2), (6, 27.5, 1.1))):
+                                    (7.4, -2, 0.9), (7.5, 11, 1.0))):
         scenery.append(tree("Tree%d" % i, [x, 0, z], s, top=False))
     children.append(node("Scenery", children=scenery))
     return {"root": node("Arena", children=children)}
@@ -584,8 +574,7 @@ def road_props():
     bins and flower tubs on the pavements; and the stack of spare barriers by the south works."""
     cones = [cone("Cone%d" % i, [x, 0, z]) for i, (x, z) in
              enumerate(((0.6, -17.2), (0.6, -14.0), (-0.6, 14.0), (-0.6, 17.2), (0, -3.4), (0, 3.4)))]
-    bins = [breakable("Bin%d" % i, "roundedbox", c, [x, 0.55, z], [0.6, 0.9, 0.6], children=[
-        shape("Lid", "roundedbox", CAP, [0, 0.55, 0], [1.1, 0.15, 1.1])])
+    bins = [breakable("Bin%d" % i, "roundedbox", c, [x, 0.55, z], [0.6, 0.9, 0.6])
         for i, (x, z, c) in enumerate(((4.6, -15.5, CAR_MINT), (-4.6, -9.0, CAR_SKY), (4.6, 9.5, CAR_MINT),
                                       (-4.6, 16.0, CAR_SKY)))]
     tubs = [obstacle("Tub%d" % i, [x, 0.1, z], [1.0, 0.9, 1.0], [0, 0.45, 0], [
