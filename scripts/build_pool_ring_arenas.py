@@ -19,7 +19,7 @@ ASSETS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets"
 
 # Props and breakables: the props manager and the breakable parts (BreakeItems,
 # BreakeStructure) are written into the templates.
-WITH_PROPS = False
+WITH_PROPS = True
 
 # ---------------------------------------------------------------------------------------
 # Palette (linear RGB), pale pastels that keep the team colours out of the scenery.
@@ -277,14 +277,14 @@ def bottles_table(name, pos, colors):
     return obj(name, pos, None, None, None, kids)
 
 
-def towel_stack(name, pos, yaw, colors, force=7, radius=3):
+def towel_stack(name, pos, yaw, colors, force=120, radius=3):
     parts = [part("Towel%d" % i, "roundedbox", [0.03 * (i % 2), 0.1 + 0.19 * i, 0.02 * ((i + 1) % 2)],
                   [0.95, 0.18, 0.62], c)
              for i, c in enumerate(colors)]
     return structure(name, pos, parts, force, radius, rot=[0, yaw, 0])
 
 
-def toy_crate(name, pos, yaw, force=8, radius=3):
+def toy_crate(name, pos, yaw, force=140, radius=3):
     parts = [part("Crate", "roundedbox", [0, 0.32, 0], [1.0, 0.64, 0.8], WOOD, mass=1.0),
              part("BallA", "ball", [-0.25, 0.86, -0.1], [0.5, 0.5, 0.5], PINK, mass=0.2),
              part("BallB", "ball", [0.25, 0.84, 0.12], [0.46, 0.46, 0.46], LEMON, mass=0.2),
@@ -491,11 +491,11 @@ def ring():
         part("Stool", "cylinder", [0, 0.3, 0], [0.6, 0.3, 0.6], WOOD, mass=0.8),
         part("BucketA", "cylinder", [0, 0.82, 0], [0.42, 0.22, 0.42], SEAT_A, mass=0.3),
         part("BucketB", "cylinder", [0.0, 1.27, 0], [0.4, 0.22, 0.4], WHITE, mass=0.3),
-        part("Sponge", "roundedbox", [0.02, 1.56, 0], [0.3, 0.14, 0.22], LEMON, mass=0.1)], 8, 3))
+        part("Sponge", "roundedbox", [0.02, 1.56, 0], [0.3, 0.14, 0.22], LEMON, mass=0.1)], 140, 3))
     props.append(structure("StoolsSW", [-half + 0.9, 0, -half + 0.9], [
         part("Stool", "cylinder", [0, 0.3, 0], [0.6, 0.3, 0.6], WOOD, mass=0.8),
         part("StoolB", "cylinder", [0, 0.9, 0], [0.6, 0.3, 0.6], WOOD, mass=0.8),
-        part("BucketA", "cylinder", [0, 1.42, 0], [0.42, 0.22, 0.42], SEAT_B, mass=0.3)], 8, 3))
+        part("BucketA", "cylinder", [0, 1.42, 0], [0.42, 0.22, 0.42], SEAT_B, mass=0.3)], 140, 3))
     bottles = []
     for i, (x, z, col) in enumerate([(-8.4, 8.3, SKY_PALE), (-8.0, 8.6, MINT), (8.4, -8.3, SKY_PALE),
                                      (8.0, -8.6, LEMON), (-8.6, -6.0, MINT)]):
