@@ -73,8 +73,10 @@ TEST_P(SceneLoadTest, RunsWithoutComplaintsAndItsButtonsCanBeTapped) {
 
 INSTANTIATE_TEST_SUITE_P(Shipped, SceneLoadTest,
                          ::testing::Values(SceneCase{"Parking", false}, SceneCase{"MainMenu", true},
-                                           SceneCase{"Parking", true}, SceneCase{"Roof", true},
-                                           SceneCase{"Parking1", true}, SceneCase{"LongRoad", true}),
+                                           SceneCase{"Parking", true}, SceneCase{"SwimmingPool", true},
+                                           SceneCase{"SwimmingPool1", true}, SceneCase{"Ring", true},
+                                           SceneCase{"Roof", true}, SceneCase{"Parking1", true},
+                                           SceneCase{"LongRoad", true}),
                          [](const auto& info) {
                              return std::string(info.param.scene) + (info.param.savedRecord ? "Saved" : "FirstLaunch");
                          });
@@ -142,7 +144,9 @@ TEST_P(ArenaCatalogueTest, EveryCatalogueLevelSpawnsAllItsBotsInTheArena) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Arenas, ArenaCatalogueTest, ::testing::Values("Parking", "Roof", "Parking1", "LongRoad"),
+INSTANTIATE_TEST_SUITE_P(Arenas, ArenaCatalogueTest,
+                         ::testing::Values("Parking", "SwimmingPool", "SwimmingPool1", "Ring", "Roof", "Parking1",
+                                           "LongRoad"),
                          [](const auto& info) { return std::string(info.param); });
 
 TEST_F(ScenePathTest, FirstLaunchToTheSecondFight) {
