@@ -76,7 +76,8 @@ INSTANTIATE_TEST_SUITE_P(Shipped, SceneLoadTest,
                                            SceneCase{"Parking", true}, SceneCase{"SwimmingPool", true},
                                            SceneCase{"SwimmingPool1", true}, SceneCase{"Ring", true},
                                            SceneCase{"Roof", true}, SceneCase{"Parking1", true},
-                                           SceneCase{"LongRoad", true}),
+                                           SceneCase{"LongRoad", true}, SceneCase{"Stadium", true},
+                                           SceneCase{"Basketball", true}, SceneCase{"Kitchen", true}),
                          [](const auto& info) {
                              return std::string(info.param.scene) + (info.param.savedRecord ? "Saved" : "FirstLaunch");
                          });
