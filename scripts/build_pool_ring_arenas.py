@@ -52,14 +52,14 @@ SKIRT = [0.36, 0.42, 0.72]
 GOLD = [1.0, 0.8, 0.32]
 CORNER_A = [1.0, 0.52, 0.6]
 CORNER_B = [1.0, 0.8, 0.32]
-ROPE_LOW = [0.98, 0.98, 0.97]
-ROPE_MID = [1.0, 0.62, 0.68]
-ROPE_TOP = [0.98, 0.98, 0.97]
+ROPE_LOW = [1.0, 0.56, 0.64]
+ROPE_MID = [0.98, 0.98, 0.97]
+ROPE_TOP = [1.0, 0.56, 0.64]
 BELL = [1.0, 0.78, 0.3]
 TABLE = [0.96, 0.94, 0.9]
 STEPS = [0.62, 0.66, 0.88]
 CARPET = [0.5, 0.47, 0.62]
-STAND = [0.93, 0.9, 0.96]
+STAND = [0.76, 0.74, 0.88]
 SEAT_A = [0.74, 0.84, 1.0]
 SEAT_B = [1.0, 0.82, 0.88]
 POST = [0.9, 0.9, 0.95]
@@ -459,6 +459,12 @@ def ring_spot(name, pos):
         shape("Lamp", "cylinder", [0, 3.1, 0.1], [0.7, 0.3, 0.7], LAMP, rot=[-55, 0, 0])])
 
 
+def stand_tier(tier):
+    """How far a tier of the stands lies from the ring's centre line and how high its seats
+    stand above the hall's floor."""
+    return RING_HALF + 0.7 + 2.4 + tier * 1.7, 0.6 * (tier + 1)
+
+
 def ring():
     h, drop = RING_HALF, RING_DROP
     e = h + 0.12      # the rope line: posts and ropes
@@ -504,13 +510,16 @@ def ring():
     stands = []
     sides = {"North": (0, 1, 0), "South": (0, -1, 180), "East": (1, 0, 90), "West": (-1, 0, -90)}
     for side, (ax, az, yaw) in sides.items():
-        for tier in range(3):
-            dist = edge + 2.4 + tier * 1.3
-            # Each tier is a block from the hall's floor up to its seats.
-            top = 0.45 * (tier + 1)
+        for tier in range(2):
+            dist, top = stand_tier(tier)
+            length = 2 * edge + 2.0 + tier * 3.4
+            # Each tier is a block from the hall's floor up to its seats, with a row of
+            # seat backs along its back edge.
             stands.append(shape("%sTier%d" % (side, tier), "cube", [ax * dist, -drop + top / 2, az * dist],
-                                [2 * edge + 1.0 + tier * 2.6, top, 1.3], SEAT_A if tier % 2 == 0 else SEAT_B,
-                                rot=[0, yaw, 0]))
+                                [length, top, 1.7], STAND, rot=[0, yaw, 0]))
+            back = dist + 0.62
+            stands.append(shape("%sSeats%d" % (side, tier), "cube", [ax * back, -drop + top + 0.22, az * back],
+                                [length - 0.3, 0.44, 0.36], SEAT_A if tier == 0 else SEAT_B, rot=[0, yaw, 0]))
     hall.append(obj("Stands", children=stands))
     spot = edge + 1.2
     hall.append(obj("SpotLights", children=[ring_spot("Spot" + n, [sx * spot, -drop, sz * spot])
@@ -522,15 +531,16 @@ def ring():
     # every visit.
     props = []
     spectators = []
-    seats = {"North": [(0, -3.6), (0, 1.4), (1, -1.2), (1, 4.2), (2, 2.2)],
-             "South": [(0, 3.6), (0, -1.4), (1, 1.2), (1, -4.2), (2, -2.2)],
-             "East": [(0, 2.0), (1, -2.8), (2, 0.6)],
-             "West": [(0, -2.0), (1, 2.8), (2, -0.6)]}
+    seats = {"North": [(0, -3.6), (0, 1.4), (1, -1.2), (1, 4.2), (1, 2.2)],
+             "South": [(0, 3.6), (0, -1.4), (1, 1.2), (1, -4.2), (1, -2.2)],
+             "East": [(0, 2.0), (1, -2.8), (1, 0.6)],
+             "West": [(0, -2.0), (1, 2.8), (1, -0.6)]}
     for side, rows in seats.items():
         ax, az, yaw = sides[side]
         for tier, o in rows:
-            dist = edge + 2.4 + tier * 1.3
-            y = -drop + 0.45 * (tier + 1)
+            dist, top = stand_tier(tier)
+            dist += 0.05
+            y = -drop + top
             pos = [ax * dist + (o if az else 0), y, az * dist + (o if ax else 0)]
             col = CROWD[len(spectators) % len(CROWD)]
             name = "Fan%d" % len(spectators)
