@@ -29,10 +29,12 @@ namespace {
 struct ArenaCase {
     const char* scene;
     float half;  // the floor reaches this far from the centre along x and z
+    float lane;  // a line of z along which the player can walk from side to side
 };
 
-const ArenaCase kArenas[] = {{"SwimmingPool", 12}, {"SwimmingPool1", 12}, {"Ring", 9},
-                             {"Stadium", 12},      {"Basketball", 12},    {"Kitchen", 12}};
+// The pools span the middle of their decks; their lane passes them on the player's side.
+const ArenaCase kArenas[] = {{"SwimmingPool", 12, -5}, {"SwimmingPool1", 12, -5}, {"Ring", 5, -2.5f},
+                             {"Stadium", 12, -5},      {"Basketball", 12, -5},    {"Kitchen", 12, -5}};
 
 class ArenaTest : public ScenesTest, public ::testing::WithParamInterface<ArenaCase> {
 protected:
@@ -143,8 +145,8 @@ TEST_P(ArenaTest, WalkingAtEverySideKeepsThePlayerInTheArena) {
     CharacterController& mover = ComponentAt<CharacterController>("Player");
     for (const Vector3 dir : {Vector3{1, 0, 0}, Vector3{-1, 0, 0}, Vector3{0, 0, 1}, Vector3{0, 0, -1}}) {
         SCOPED_TRACE("walking along (" + std::to_string(dir.x) + ", " + std::to_string(dir.z) + ")");
-        // Half-way to the side, on the player's side of the pools.
-        const Vector3 start = dir * (c.half * 0.5f) + Vector3{0, 0.05f, dir.x != 0 ? -5.0f : 0.0f};
+        // Half-way to the side; towards east or west along the lane.
+        const Vector3 start = dir * (c.half * 0.5f) + Vector3{0, 0.05f, dir.x != 0 ? c.lane : 0.0f};
         ObjectAt("Player").transform().SetPosition(start);
         Physics::SyncTransforms();
         for (int i = 0; i < 180; ++i) {
