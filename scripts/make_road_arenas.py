@@ -467,7 +467,7 @@ def parking_template():
 
 def parking_props():
     """What changes from visit to visit: cars in the four outer bays by the side walls,
-    concrete barriers beside the middle, cones at both ends and in the middle, wheelie bins
+    road barriers beside the middle, cones at both ends and in the middle, wheelie bins
     by the side walls; and the stack of crates that always stands by the west wall.
 
     The fights run down the middle, from each player start to its spawn points: everything
@@ -479,8 +479,8 @@ def parking_props():
         ("CarNW", -10, 8, CAR_SKY, 0), ("CarNE", 10, 8, CAR_CREAM, 0),
         ("CarSW", -10, -8, CAR_LILAC, 180), ("CarSE", 10, -8, CAR_PEACH, 180))]
     barriers = [obstacle(name, [x, 0, z], [0.6, 0.8, 2.4], [0, 0.4, 0], [
-        shape("Block", "roundedbox", CONCRETE, [0, 0.4, 0], [0.5, 0.8, 2.4]),
-        shape("Band", "roundedbox", BARRIER, [0, 0.55, 0], [0.54, 0.2, 2.2]),
+        shape("Block", "roundedbox", BARRIER, [0, 0.4, 0], [0.5, 0.8, 2.4]),
+        shape("Stripe", "cube", WHITE, [0, 0.8, 0], [0.24, 0.02, 2.2]),
     ]) for name, x, z in (("BarrierNW", -7.6, 2.6), ("BarrierNE", 7.6, 2.6),
                           ("BarrierSW", -7.6, -2.6), ("BarrierSE", 7.6, -2.6))]
     cones = [cone("Cone%d" % i, [x, 0, z]) for i, (x, z) in
