@@ -71,7 +71,9 @@ set(FREETYPE_LINK_LIBRARIES "")
 # pb_web_programs(<target>): the page and the node program of the game's executable target.
 function(pb_web_programs target)
   set(common -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB -sEXIT_RUNTIME=0
-      "SHELL:-sEXPORTED_RUNTIME_METHODS=['FS','callMain']")
+      "SHELL:-sEXPORTED_RUNTIME_METHODS=['FS','callMain','UTF8ToString']"
+      # src/app/PageProbe.cpp: what the page shows, for the browser test.
+      "SHELL:-sEXPORTED_FUNCTIONS=['_main','_pb_page_probe']")
   # The page.
   set_target_properties(${target} PROPERTIES SUFFIX ".html")
   set(baked "${CMAKE_BINARY_DIR}/baked")
