@@ -47,7 +47,9 @@ void PhysicsWorld::Impl::CollectPairs() {
             AddPair(p0, p1, trigger, pt);
         }
     }
-    std::sort(current.begin(), current.end());
+    // Stable: of a pair's contacts the first found stays (the manifolds' own order), in every
+    // standard library; a plain sort would keep whichever its algorithm puts first.
+    std::stable_sort(current.begin(), current.end());
     current.erase(std::unique(current.begin(), current.end(), [](const Pair& x, const Pair& y) { return x.SameAs(y); }),
                   current.end());
 }

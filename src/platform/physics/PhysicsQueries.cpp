@@ -143,7 +143,9 @@ bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, float maxDistance,
     cb.m_collisionFilterMask = layerMask;
     impl_->world.rayTest(cb.from, cb.to, cb);
     if (all) {
-        std::sort(all->begin(), all->end(), [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
+        // Hits at the same distance keep the order the ray met them in, in every standard library.
+        std::stable_sort(all->begin(), all->end(),
+                         [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
         if (nearest && !all->empty()) *nearest = all->front();
         return !all->empty();
     }
