@@ -3,7 +3,8 @@
 // player does, with touches on the page: the first fight (a new player starts in one),
 // the menu's PLAY, a second fight steered with the joystick until it is decided, its
 // window's button; then it reloads the page and checks that the progress came back from
-// the browser's storage. Screenshots of the menu and of a fight go to the shots folder.
+// the browser's storage, that hiding the page saves, and that a reload in the middle of a
+// save leaves a readable one. Screenshots of the menu and of a fight go to the shots folder.
 //
 //   node tests/web/browser_test.cjs [build/web] [shots folder]     (./test web runs it)
 //
@@ -210,6 +211,47 @@ async function main() {
     // A new player would be in the first fight again; this one is back in the menu.
     const shown = await waitFor(page, "the game after the reload", (p) => button(p, "Play_Click") || p.player, 30);
     check(!!button(shown, "Play_Click"), `the reloaded game opens the menu, as for a player who has played (${shown.scene})`);
+
+    // The phone switching apps: the page goes hidden, the game pauses and saves at once.
+    const writesBefore = await page.evaluate(() => Module.pbStoredWrites);
+    const other = await browser.newPage();
+    await other.bringToFront();
+    const hidden = await page.waitForFunction(() => document.visibilityState === "hidden", {timeout: 10000})
+      .then(() => true, () => false);
+    if (check(hidden, "another tab in front hides the game's page")) {
+      const saved = await page.waitForFunction((n) => Module.pbStoredWrites > n, {timeout: 10000}, writesBefore)
+        .then(() => true, () => false);
+      check(saved, "the hidden game wrote its save to the browser's storage");
+    }
+    await other.close();
+    await page.bringToFront();
+
+    // A reload in the middle of a save: the tap that ends a fight saves, and the page is
+    // reloaded the moment the write-back starts. The stored save is then the one before or
+    // the one after, and readable.
+    const levelBefore = JSON.parse(await readSave(page)).lvls;
+    await tap(page, button(await waitFor(page, "the menu's PLAY", (p) => button(p, "Play_Click"), 30), "Play_Click"));
+    await fight(page, 120, null);
+    const pick = (q) => button(q, "Collect_Click") || button(q, "RestartClick");
+    const end = await waitFor(page, "the fight's window with a button", pick, 30);
+    await page.evaluate(() => {
+      const persist = Module.pbPersist;
+      Module.pbPersist = function() {
+        persist();
+        location.reload();
+      };
+    });
+    await tap(page, pick(end));
+    await page.waitForNavigation({waitUntil: "load", timeout: 30000});
+    await waitFor(page, "the game after the reload mid-save", (p) => p.scene !== "Start", 60);
+    const text = await readSave(page);
+    let level = null;
+    try {
+      level = JSON.parse(text).lvls;
+    } catch (e) {}
+    check(level === levelBefore || level === levelBefore + 1,
+          `a reload during a save leaves a readable save, the one before or after (level ${levelBefore} -> ${level})`);
+
     check(errors.length === 0, `no error in the page${errors.length ? ": " + errors.join(" | ") : ""}`);
   } finally {
     await browser.close();
