@@ -3,7 +3,8 @@
 //
 //   node web/serve.cjs [folder] [port] [host]     defaults: build/web 8080 127.0.0.1
 //
-// Only regular files inside the folder are served; every other path is a 404. No file
+// Only regular files inside the folder are served (links that lead out of it are not);
+// every other path is a 404. No file
 // is cached by the browser (a rebuild shows at the next reload).
 "use strict";
 const fs = require("fs");
@@ -32,10 +33,13 @@ function fileFor(root, urlPath) {
   }
   if (name.includes("\0")) return null;
   if (name.endsWith("/")) name += "index.html";
+  const inside = (f) => f.startsWith(root + path.sep);
   const file = path.resolve(root, "." + path.posix.normalize("/" + name));
-  if (file !== root && !file.startsWith(root + path.sep)) return null;
+  if (!inside(file)) return null;
   try {
-    return fs.statSync(file).isFile() ? file : null;
+    // Where it really is: a link inside the folder to a file outside it is not served.
+    const real = fs.realpathSync(file);
+    return inside(real) && fs.statSync(real).isFile() ? real : null;
   } catch (e) {
     return null;
   }
