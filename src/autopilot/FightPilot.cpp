@@ -32,6 +32,7 @@ Vector3 Flat(Vector3 v) { return {v.x, 0, v.z}; }
 // The floor check: a ray down through a point this far ahead of the player, from above the
 // arena's walls, must meet a solid collider before it has passed this far below the feet.
 constexpr float kLookAhead = 1.2f;
+constexpr float kShoulder = 0.45f;  // a little more than the player's radius
 constexpr float kRayStart = 2.5f;
 constexpr float kDropDepth = 1.0f;
 // Turns tried, nearest first, when the wanted way drops off the floor (degrees).
@@ -181,9 +182,16 @@ Vector3 FightPilot::DodgeDirection(const Transform& player, const Transform& bot
 
 bool FightPilot::DropAhead(const Transform& player, Vector3 dir) {
     const Vector3 feet = player.position();
-    const Vector3 probe = feet + Flat(dir).normalized() * kLookAhead;
-    return !Physics::Raycast(probe + Vector3{0, kRayStart, 0}, {0, -1, 0}, kRayStart + kDropDepth, Physics::AllLayers,
-                             false);
+    const Vector3 ahead = Flat(dir).normalized();
+    const Vector3 side{ahead.z, 0, -ahead.x};
+    // Straight ahead, and half as far ahead at either shoulder: walking along an edge at a
+    // slant, the body would go over it before the point ahead does.
+    for (const Vector3 probe : {feet + ahead * kLookAhead, feet + ahead * (kLookAhead * 0.5f) + side * kShoulder,
+                                feet + ahead * (kLookAhead * 0.5f) - side * kShoulder})
+        if (!Physics::Raycast(probe + Vector3{0, kRayStart, 0}, {0, -1, 0}, kRayStart + kDropDepth,
+                              Physics::AllLayers, false))
+            return true;
+    return false;
 }
 
 Vector3 FightPilot::KeepOnFloor(const Transform& player, Vector3 dir) {
