@@ -34,7 +34,9 @@ Vector3 Flat(Vector3 v) { return {v.x, 0, v.z}; }
 constexpr float kLookAhead = 1.2f;
 constexpr float kShoulder = 0.45f;  // a little more than the player's radius
 constexpr float kRayStart = 2.5f;
-constexpr float kDropDepth = 1.0f;
+// Floor this far below the feet is still floor: a player pushed up onto a parapet or a box
+// (1 high and more) steps down from it instead of walking along its top for good.
+constexpr float kDropDepth = 1.6f;
 // Turns tried, nearest first, when the wanted way drops off the floor (degrees).
 constexpr float kTurns[] = {30, -30, 60, -60, 90, -90, 120, -120, 150, -150, 180};
 
