@@ -322,6 +322,11 @@ LANDMARKS = [("ParkingLot", parking_lot), ("Pool", swimming_pool), ("BoxingRing"
 
 # ------------------------------------------------------------------------------- people
 
+def portal_location(i):
+    """The portal's own location once its fight scene exists; Parking's until then."""
+    return i if has_scene(LOCATIONS[i]) else 0
+
+
 def portal(i):
     enemy, pose = PORTALS[i]
     name = enemy + LOCATIONS[i]
@@ -342,7 +347,7 @@ def portal(i):
             {"type": "BoxCollider", "isTrigger": True, "size": [2.2, 2.4, 2.2], "center": [0, 1.2, 0]},
             {"type": "Teleport", "pillow": "Portals/%s/Body/ArmR/Hand/IdlePillow" % name,
              "smile": "Portals/%s/Smile" % name, "zoom": "Player/CityCamera", "state": pose,
-             "location": i, "isQuest": True},
+             "location": portal_location(i), "isQuest": True},
         ],
         "children": [smile, mesh("Mat", "disc", THEME[i], [0, 0.03, 0], [2.6, 1, 2.6])],
         "overrides": {
@@ -642,6 +647,61 @@ def city():
     return {"objects": objs}
 
 
+# ------------------------------------------------------------------------------- intros
+
+# The caption of each location's intro.
+TITLES = ["PARKING LOT", "SWIMMING POOL", "BOXING RING", "STADIUM", "DINER", "BASKETBALL COURT", "ROOFTOP"]
+
+
+def has_scene(name):
+    return os.path.exists(os.path.join(ROOT, "scenes", name + ".json"))
+
+
+def arena_of(i):
+    """The arena template of location i; Parking's while the location has none yet."""
+    own = "Arenas/" + LOCATIONS[i]
+    return own if os.path.exists(os.path.join(ROOT, "resources", own + ".json")) else "Arenas/Parking"
+
+
+def intro(i):
+    """"<Location>Visual": the location's arena seen by a camera that hangs on a pivot and
+    swings round it (from yaw 240 down to the fight camera's view along +z), while the fight
+    loads behind it."""
+    camera = {"name": "IntroCamera", "tag": "MainCamera", "components": [
+        {"type": "Camera", "fieldOfView": 60, "nearClipPlane": 0.3, "farClipPlane": 200,
+         "backgroundColor": [0.56, 0.8, 0.98, 1]},
+        {"type": "AudioListener"},
+        {"type": "CameraController", "isManualUpdate": True, "target": "Pivot", "rotateType": "ToPlusZ",
+         "startOffset": [0, 15, -19], "startRotate": [36, 0, 0]},
+    ]}
+    caption = {"name": "IntroCanvas", "components": [
+        {"type": "Canvas", "uiScaleMode": "ScaleWithScreenSize", "referenceResolution": [1080, 1920],
+         "matchWidthOrHeight": 0.5, "sortingOrder": 1},
+        {"type": "RectTransform"},
+    ], "children": [
+        {"name": "Ribbon", "components": [rect([0.06, 0.8], [0.94, 0.9]), image(THEME[i], "ui/Banner"),
+                                          {"type": "Animation", "clip": "ui/CaptionScale", "playAutomatically": True}],
+         "children": [{"name": "Title", "components": [rect([0, 0], [1, 1]), text(TITLES[i], 76)]}]},
+        {"name": "ReadyPill", "components": [rect([0.16, 0.11], [0.84, 0.19]), image([0.22, 0.16, 0.3, 0.55])],
+         "children": [{"name": "Ready", "components": [rect([0, 0], [1, 1]), text("GET READY!", 84, [1.0, 0.88, 0.4]),
+                                                       {"type": "Animation", "clip": "ui/LabelPulse",
+                                                        "playAutomatically": True}]}]},
+    ]}
+    return {"objects": [
+        {"name": "Light", "position": [0, 8, -4], "rotation": [50, 30, 0],
+         "components": [{"type": "Light", "lightType": "Directional", "intensity": 0.8, "color": [1.0, 0.94, 0.82, 1]}]},
+        {"prefab": arena_of(i), "name": "Arena"},
+        # The location's enemy (the one its portal names) waits where the fight's first bot
+        # stands, facing the player's start.
+        {"prefab": "EnemiesVisual/" + PORTALS[i][0], "name": "Enemy", "position": [0, 0, 7], "rotation": [0, 180, 0],
+         "overrides": {"": {"components": {"Animator": {"controller": "PortalFigure"}}}}},
+        {"name": "Pivot", "rotation": [0, 240, 0], "children": [camera]},
+        {"name": "Director", "components": [
+            {"type": "VisualCameraRotation", "player": "Pivot", "minLocalY": 0, "maxLocalY": 250}]},
+        caption,
+    ]}
+
+
 def write(path, doc):
     with open(path, "w") as f:
         json.dump(doc, f, indent=1)
@@ -652,6 +712,8 @@ def main():
     os.makedirs(os.path.join(ROOT, "resources", "City"), exist_ok=True)
     write(os.path.join(ROOT, "resources", "City", "Walker.json"), walker_template())
     write(os.path.join(ROOT, "scenes", "City.json"), city())
+    for i in range(7):
+        write(os.path.join(ROOT, "scenes", LOCATIONS[i] + "Visual.json"), intro(i))
 
 
 if __name__ == "__main__":
