@@ -30,7 +30,7 @@ PORTAL_OF = [0, 1, 2, 3, 4, 5, 6, 1, 5]
 PORTALS = [
     ("Enemy_01", 1),  # Parking: waves
     ("Enemy_02", 3),  # SwimmingPool: pillow ready
-    ("Enemy_03", 2),  # Ring: cheers
+    ("Enemy_04", 2),  # Ring: the brawler cheers
     ("Enemy_01", 3),  # Stadium
     ("Enemy_02", 1),  # Kitchen
     ("Enemy_03", 3),  # Basketball
@@ -368,20 +368,33 @@ TOWNSFOLK = [
 
 
 def coloured_parts(enemy):
-    """(path, rgb) of every mesh of an enemy's figure template."""
-    with open(os.path.join(ROOT, "resources", "EnemiesVisual", enemy + ".json")) as f:
-        root = json.load(f)["root"]
-    out = []
+    """(path, rgb) of every mesh of an enemy's figure template, with the template's base and
+    its overrides resolved."""
+    def load(resource):
+        with open(os.path.join(ROOT, "resources", resource + ".json")) as f:
+            return json.load(f)["root"]
 
-    def walk(o, path):
+    def walk(o, path, out):
         for c in o.get("components", []):
-            if c["type"] == "MeshRenderer":
-                out.append((path, c["sharedMaterials"][0]["color"][:3]))
+            if c["type"] == "MeshRenderer" and "sharedMaterials" in c:
+                out[path] = c["sharedMaterials"][0]["color"][:3]
         for ch in o.get("children", []):
-            walk(ch, ch["name"] if not path else path + "/" + ch["name"])
+            walk(ch, ch["name"] if not path else path + "/" + ch["name"], out)
 
-    walk(root, "")
-    return out
+    def resolve(o):
+        out = {}
+        if "prefab" in o:
+            out.update(resolve(load(o["prefab"])))
+        walk(o, "", out)
+        for target, changes in o.get("overrides", {}).items():
+            mr = changes.get("components", {}).get("MeshRenderer", {})
+            if "sharedMaterials" in mr:
+                out[target] = mr["sharedMaterials"][0]["color"][:3]
+            for ch in changes.get("children", []):
+                walk(ch, (target + "/" if target else "") + ch["name"], out)
+        return out
+
+    return sorted(resolve(load("EnemiesVisual/" + enemy)).items())
 
 
 def team_colours(enemy):
