@@ -50,6 +50,7 @@ THEME = [
 R_LANDMARK = 29.0   # centre of each landmark's lot
 R_PORTAL = 19.5     # portal figures, on the outer edge of the ring road
 R_START = 11.0      # start positions, on the plaza's rim, facing the portal
+WALKWAY = 22.0      # side of the square the townsfolk walk on, round the plaza
 
 
 def angle_of(i):
@@ -78,10 +79,13 @@ def mesh(name, shape, color, position, scale, rotation=None, children=None, laye
     return o
 
 
-def solid(name, shape, color, position, scale, rotation=None, nav=True, children=None):
-    """A mesh with a box collider of its own size, level geometry on the layer "City"."""
+def solid(name, shape, color, position, scale, rotation=None, nav=False, children=None):
+    """A mesh with a box collider of its own size, level geometry on the layer "City". Only
+    what `nav` marks goes into the navigation mesh (the townsfolk walk the middle of the
+    town only, and the bake's cost grows with the area it covers)."""
     o = mesh(name, shape, color, position, scale, rotation, children)
-    o["components"].insert(0, {"type": "BoxCollider", "size": [1, 1, 1], "navigationStatic": nav})
+    size = [1, 2, 1] if shape == "cylinder" else [1, 1, 1]  # the cylinder is 2 tall
+    o["components"].insert(0, {"type": "BoxCollider", "size": size, "navigationStatic": nav})
     o["layer"] = "City"
     return o
 
@@ -106,8 +110,30 @@ DARK = [0.35, 0.33, 0.4]
 GLASS = [0.7, 0.88, 1.0]
 
 
+# Props that the town places many times, and the landmarks, are templates of their own
+# (resources/City/...): the scene names each once, and loading clones a template instead of
+# reading every part from the scene file again.
+TEMPLATES = {}
+
+
+def instance(template, name, p, yaw=None, s=None, overrides=None):
+    o = {"prefab": "City/" + template, "name": name, "position": p}
+    if yaw is not None:
+        o["rotation"] = [0, yaw, 0]
+    if s is not None and s != 1.0:
+        o["scale"] = [s, s, s]
+    if overrides:
+        o["overrides"] = overrides
+    return o
+
+
 def tree(name, p, s=1.0):
-    return group(name, p, [
+    TEMPLATES.setdefault("Tree", tree_parts("Tree"))
+    return instance("Tree", name, p, s=s)
+
+
+def tree_parts(name, p=(0, 0, 0), s=1.0):
+    return group(name, list(p), [
         mesh("Trunk", "cylinder", TRUNK, [0, 0.8 * s, 0], [0.35 * s, 0.8 * s, 0.35 * s]),
         mesh("Crown", "ball", LEAF, [0, 2.3 * s, 0], [2.0 * s, 1.9 * s, 2.0 * s]),
         mesh("Top", "ball", LEAF2, [0.2 * s, 3.1 * s, -0.1 * s], [1.2 * s, 1.1 * s, 1.2 * s]),
@@ -115,6 +141,12 @@ def tree(name, p, s=1.0):
 
 
 def car(name, p, yaw, body):
+    TEMPLATES.setdefault("Car", car_parts("Car", [0, 0, 0], 0, [0.6, 0.9, 0.82]))
+    return instance("Car", name, p, yaw, overrides={
+        "Body": {"components": {"MeshRenderer": {"sharedMaterials": [{"color": col(body)}]}}}})
+
+
+def car_parts(name, p, yaw, body):
     wheels = []
     for i, (x, z) in enumerate([(-0.85, 1.1), (0.85, 1.1), (-0.85, -1.1), (0.85, -1.1)]):
         wheels.append(mesh("Wheel%d" % i, "cylinder", DARK, [x, 0.35, z], [0.7, 0.15, 0.7], [0, 0, 90]))
@@ -124,12 +156,17 @@ def car(name, p, yaw, body):
         mesh("LightL", "ball", [1.0, 0.96, 0.75], [-0.6, 0.8, 1.78], [0.3, 0.22, 0.1]),
         mesh("LightR", "ball", [1.0, 0.96, 0.75], [0.6, 0.8, 1.78], [0.3, 0.22, 0.1]),
     ] + wheels, [0, yaw, 0])
-    o["components"] = [{"type": "BoxCollider", "size": [1.8, 1.8, 3.6], "center": [0, 0.9, 0], "navigationStatic": True}]
+    o["components"] = [{"type": "BoxCollider", "size": [1.8, 1.8, 3.6], "center": [0, 0.9, 0]}]
     o["layer"] = "City"
     return o
 
 
 def lamp(name, p):
+    TEMPLATES.setdefault("Lamp", lamp_parts("Lamp", [0, 0, 0]))
+    return instance("Lamp", name, p)
+
+
+def lamp_parts(name, p):
     return group(name, p, [
         mesh("Pole", "cylinder", [0.85, 0.86, 0.92], [0, 1.6, 0], [0.18, 1.6, 0.18]),
         mesh("Bulb", "ball", [1.0, 0.96, 0.8], [0, 3.3, 0], [0.6, 0.6, 0.6]),
@@ -137,6 +174,11 @@ def lamp(name, p):
 
 
 def bench(name, p, yaw):
+    TEMPLATES.setdefault("Bench", bench_parts("Bench", [0, 0, 0], 0))
+    return instance("Bench", name, p, yaw)
+
+
+def bench_parts(name, p, yaw):
     return group(name, p, [
         mesh("Seat", "roundedbox", [0.85, 0.6, 0.45], [0, 0.5, 0], [1.8, 0.15, 0.6]),
         mesh("Back", "roundedbox", [0.85, 0.6, 0.45], [0, 0.85, 0.25], [1.8, 0.5, 0.12]),
@@ -151,9 +193,8 @@ def bench(name, p, yaw):
 
 def parking_lot():
     lines = [mesh("Line%d" % i, "cube", WHITE, [-5.25 + 2.1 * i, 0.035, 1.5], [0.12, 0.02, 4.2]) for i in range(6)]
-    cars = [car("CarA", [-4.2, 0.02, 1.6], 0, [0.6, 0.9, 0.82]),
-            car("CarB", [0.0, 0.02, 1.4], 0, [1.0, 0.78, 0.62]),
-            car("CarC", [4.2, 0.02, 1.7], 180, [0.78, 0.7, 0.95])]
+    cars = [car("CarA", [-3.15, 0.02, 1.6], 0, [0.6, 0.9, 0.82]),
+            car("CarB", [3.15, 0.02, 1.7], 180, [0.78, 0.7, 0.95])]
     sign = group("Sign", [5.6, 0, -4.5], [
         mesh("Pole", "cylinder", [0.85, 0.86, 0.92], [0, 1.5, 0], [0.16, 1.5, 0.16]),
         mesh("Board", "roundedbox", [0.25, 0.5, 0.95], [0, 3.4, 0], [1.6, 1.6, 0.2]),
@@ -294,11 +335,10 @@ def tower():
     body = [0.72, 0.6, 0.92]
     windows = []
     for floor in range(5):
-        y = 2.0 + floor * 2.4
-        for j, x in enumerate([-2.4, 0, 2.4]):
-            windows.append(mesh("WinS%d%d" % (floor, j), "roundedbox", GLASS, [x, y, -3.55], [1.3, 1.2, 0.1]))
-            windows.append(mesh("WinW%d%d" % (floor, j), "roundedbox", GLASS, [-3.55, y, x + 1], [0.1, 1.2, 1.3]))
-            windows.append(mesh("WinE%d%d" % (floor, j), "roundedbox", GLASS, [3.55, y, x + 1], [0.1, 1.2, 1.3]))
+        y = 2.4 + floor * 2.2
+        windows.append(mesh("WinS%d" % floor, "roundedbox", GLASS, [0, y, -2.55], [5.6, 1.1, 0.1]))
+        windows.append(mesh("WinW%d" % floor, "roundedbox", GLASS, [-3.55, y, 1], [0.1, 1.1, 5.6]))
+        windows.append(mesh("WinE%d" % floor, "roundedbox", GLASS, [3.55, y, 1], [0.1, 1.1, 5.6]))
     roof = [
         mesh("Parapet", "roundedbox", [0.95, 0.4, 0.45], [0, 13.3, 1], [7.6, 0.6, 7.6]),
         mesh("RoofTop", "cube", [0.9, 0.88, 0.86], [0, 13.35, 1], [6.8, 0.6, 6.8]),
@@ -359,11 +399,10 @@ def portal(i):
 
 TOWNSFOLK = [
     # template, start, colours (cap/torso, legs), scale
-    ("Enemy_01", [6.0, 0, 4.0], [1.0, 0.8, 0.55], [0.55, 0.5, 0.7], 0.8),
-    ("Enemy_02", [-7.0, 0, -3.0], [0.7, 0.9, 0.95], [0.5, 0.55, 0.7], 0.75),
-    ("Enemy_03", [2.0, 0, -14.0], [1.0, 0.75, 0.85], [0.45, 0.45, 0.6], 0.85),
-    ("Enemy_01", [-14.0, 0, 8.0], [1.0, 0.66, 0.5], [0.5, 0.45, 0.55], 0.8),
-    ("Enemy_02", [15.0, 0, -6.0], [0.95, 0.9, 0.7], [0.5, 0.5, 0.65], 0.78),
+    # (they wander 10 round their start: near the middle, their walks stay on the walkway)
+    ("Enemy_01", [3.5, 0, 3.0], [1.0, 0.8, 0.55], [0.55, 0.5, 0.7], 0.8),
+    ("Enemy_02", [-3.5, 0, -2.0], [0.7, 0.9, 0.95], [0.5, 0.55, 0.7], 0.75),
+    ("Enemy_03", [1.0, 0, -4.0], [1.0, 0.75, 0.85], [0.45, 0.45, 0.6], 0.85),
 ]
 
 
@@ -432,6 +471,9 @@ def townsperson(i, spec):
 def ground():
     objs = [
         solid("Ground", "cube", GRASS, [0, -0.5, 0], [84, 1, 84]),
+        # The townsfolk's navigation floor: the plaza and the lawn round it, at height 0.
+        {"name": "Walkway", "position": [0, -0.5, 0], "layer": "City", "components": [
+            {"type": "BoxCollider", "size": [WALKWAY, 1, WALKWAY], "navigationStatic": True}]},
         mesh("RingRoad", "disc", ASPHALT, [0, 0.01, 0], [38, 1, 38]),
         mesh("RingKerb", "disc", KERB, [0, 0.015, 0], [27, 1, 27]),
         mesh("Lawn", "disc", GRASS2, [0, 0.02, 0], [26, 1, 26]),
@@ -440,11 +482,11 @@ def ground():
         mesh("PlazaTiles", "checker", [0.88, 0.8, 0.68], [0, 0.034, 0], [1.7, 1, 1.7]),
     ]
     # Dashed centre line of the ring road.
-    for k in range(28):
-        a = k * 360.0 / 28
+    for k in range(10):
+        a = k * 360.0 / 10
         p = polar(16.25, a)
         p[1] = 0.014
-        objs.append(mesh("Dash%d" % k, "cube", WHITE, p, [0.18, 0.02, 1.4], [0, a + 90, 0]))
+        objs.append(mesh("Dash%d" % k, "cube", WHITE, p, [0.18, 0.02, 2.4], [0, a + 90, 0]))
     # Paths from the plaza to each landmark across the lawn.
     for i in range(7):
         a = angle_of(i)
@@ -453,7 +495,7 @@ def ground():
         objs.append(mesh("Path%d" % i, "cube", CREAM, p, [3.2, 0.02, 5.2], [0, a, 0]))
     # Fountain in the middle of the plaza.
     objs.append(group("Fountain", [0, 0, 0], [
-        solid("Basin", "cylinder", [0.85, 0.88, 0.95], [0, 0.35, 0], [5.0, 0.35, 5.0]),
+        solid("Basin", "cylinder", [0.85, 0.88, 0.95], [0, 0.35, 0], [5.0, 0.35, 5.0], nav=True),
         mesh("Water", "disc", [0.45, 0.8, 0.98], [0, 0.72, 0], [4.4, 1, 4.4]),
         mesh("Column", "cylinder", [0.9, 0.92, 0.98], [0, 1.3, 0], [0.6, 0.9, 0.6]),
         mesh("Bowl", "ball", [0.85, 0.88, 0.95], [0, 2.2, 0], [2.0, 0.5, 2.0]),
@@ -474,25 +516,25 @@ def scenery():
     k = 0
     for i in range(7):
         a = angle_of(i) + 180.0 / 7
-        for r in (24.0, 35.0):
-            p = polar(r, a)
-            objs.append(tree("Tree%d" % k, p, 1.0 if r < 30 else 1.25))
-            k += 1
+        p = polar(24.0 if i % 2 == 0 else 35.0, a)
+        objs.append(tree("Tree%d" % k, p, 1.0 if i % 2 == 0 else 1.25))
+        k += 1
     for i in (0, 2, 4, 5):
         objs.append(tree("Tree%d" % k, polar(11.8, angle_of(i) + 180.0 / 7), 0.8))
         k += 1
-    for c in [(-36, -36), (36, -36), (-36, 36), (36, 36), (0, -37), (-37, 0), (37, 0)]:
+    for c in [(-36, -36), (36, -36), (-36, 36), (36, 36)]:
         objs.append(tree("Tree%d" % k, [c[0], 0, c[1]], 1.3))
         k += 1
     # Lamps round the plaza, benches facing the fountain.
     for i in (1, 3, 6):
         objs.append(lamp("Lamp%d" % i, polar(12.2, angle_of(i) + 180.0 / 7)))
-    for j, a in enumerate([0, 120, 240]):
-        objs.append(bench("Bench%d" % j, polar(6.2, a + 60), a + 60))
+    for j, i in enumerate((1, 3, 5)):
+        a = angle_of(i) + 180.0 / 7
+        objs.append(bench("Bench%d" % j, polar(6.0, a), a))
     # Cars parked by the ring road, between the lots.
     colours = [[0.6, 0.9, 0.82], [1.0, 0.78, 0.62], [0.78, 0.7, 0.95], [0.62, 0.82, 1.0], [1.0, 0.93, 0.6]]
-    for j in range(5):
-        a = angle_of(j + 1) + 180.0 / 7 + 8
+    for j in range(3):
+        a = angle_of(2 * j + 1) + 180.0 / 7 + 8
         p = polar(21.3, a)
         objs.append(car("Parked%d" % j, p, a + 90, colours[j]))
     return objs
@@ -620,7 +662,8 @@ def city():
     lots = []
     for i, (name, build) in enumerate(LANDMARKS):
         deg = angle_of(i)
-        lots.append(group(name, polar(R_LANDMARK, deg), build(), [0, deg, 0]))
+        TEMPLATES[name] = group(name, [0, 0, 0], build())
+        lots.append(instance(name, name, polar(R_LANDMARK, deg), deg))
     objs.append({"name": "Landmarks", "children": lots})
     objs.append({"name": "Portals", "children": [portal(i) for i in range(7)]})
 
@@ -715,16 +758,41 @@ def intro(i):
     ]}
 
 
-def write(path, doc):
+def write(path, doc, compact=False):
     with open(path, "w") as f:
-        json.dump(doc, f, indent=1)
+        if compact:
+            # One object a line: readable in a diff, and a quarter of the indented size to parse.
+            f.write(to_lines(doc))
+        else:
+            json.dump(doc, f, indent=1)
         f.write("\n")
+
+
+def to_lines(doc):
+    """A scene as {"objects": [ ... ]} with each top-level object's children one a line."""
+    out = ['{"objects": [']
+    objs = doc["objects"]
+    for k, o in enumerate(objs):
+        sep = "," if k + 1 < len(objs) else ""
+        kids = o.get("children")
+        if kids and "prefab" not in o:
+            head = {key: v for key, v in o.items() if key != "children"}
+            text = json.dumps(head, separators=(",", ":"))[:-1] + ',"children":[\n'
+            text += ",\n".join(" " + json.dumps(c, separators=(",", ":")) for c in kids)
+            out.append(text + "\n]}" + sep)
+        else:
+            out.append(json.dumps(o, separators=(",", ":")) + sep)
+    out.append("]}")
+    return "\n".join(out)
 
 
 def main():
     os.makedirs(os.path.join(ROOT, "resources", "City"), exist_ok=True)
     write(os.path.join(ROOT, "resources", "City", "Walker.json"), walker_template())
-    write(os.path.join(ROOT, "scenes", "City.json"), city())
+    scene = city()
+    for name, root in TEMPLATES.items():
+        write(os.path.join(ROOT, "resources", "City", name + ".json"), {"root": root})
+    write(os.path.join(ROOT, "scenes", "City.json"), scene, compact=True)
     for i in range(7):
         write(os.path.join(ROOT, "scenes", LOCATIONS[i] + "Visual.json"), intro(i))
 
