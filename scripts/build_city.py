@@ -373,9 +373,11 @@ def portal(i):
     deg = angle_of(i)
     smile = group("Smile", [0, 2.35, 0], [
         mesh("Face", "ball", [1.0, 0.85, 0.3], [0, 0, 0], [0.62, 0.62, 0.3]),
-        mesh("EyeL", "ball", [0.13, 0.11, 0.18], [-0.12, 0.08, -0.14], [0.09, 0.12, 0.05]),
-        mesh("EyeR", "ball", [0.13, 0.11, 0.18], [0.12, 0.08, -0.14], [0.09, 0.12, 0.05]),
-        mesh("Mouth", "torus", [0.13, 0.11, 0.18], [0, -0.08, -0.15], [0.3, 0.3, 0.18], [90, 0, 0]),
+        mesh("EyeL", "ball", [0.13, 0.11, 0.18], [-0.12, 0.08, 0.14], [0.09, 0.12, 0.05]),
+        mesh("EyeR", "ball", [0.13, 0.11, 0.18], [0.12, 0.08, 0.14], [0.09, 0.12, 0.05]),
+        mesh("Mouth", "roundedbox", [0.13, 0.11, 0.18], [0, -0.1, 0.14], [0.26, 0.06, 0.05]),
+        mesh("CheekL", "ball", [1.0, 0.62, 0.62], [-0.2, -0.04, 0.12], [0.1, 0.07, 0.04]),
+        mesh("CheekR", "ball", [1.0, 0.62, 0.62], [0.2, -0.04, 0.12], [0.1, 0.07, 0.04]),
     ])
     smile["active"] = False
     return {
@@ -640,9 +642,9 @@ def walker_template():
         ],
         "children": [
             body,
-            {"name": "CityCamera", "tag": "MainCamera", "position": [0, 7.0, -9.0], "rotation": [30, 0, 0],
+            {"name": "CityCamera", "tag": "MainCamera", "position": [1.8, 6.4, -8.2], "rotation": [23, -7, 0],
              "components": [
-                 {"type": "Camera", "fieldOfView": 60, "nearClipPlane": 0.3, "farClipPlane": 200,
+                 {"type": "Camera", "fieldOfView": 52, "nearClipPlane": 0.3, "farClipPlane": 200,
                   "backgroundColor": [0.56, 0.8, 0.98, 1]},
                  {"type": "AudioListener"},
                  {"type": "CameraZoom"},
