@@ -52,10 +52,10 @@ protected:
             if (!std::filesystem::exists(Scenes() / s)) GTEST_SKIP() << "the game's scenes are not in assets/ yet (" << s << ")";
     }
     // The fight behind the portal of a city target: the location itself ("SwimmingPool2" is
-    // served by the pool's portal), or Parking while that location has no fight scene yet.
+    // served by the pool's portal, "Basketball2" by the court's).
     static std::string FightFor(std::string target) {
         if (target.back() == '2') target.pop_back();
-        return std::filesystem::exists(Scenes() / (target + ".json")) ? target : "Parking";
+        return target;
     }
     static std::vector<std::string> ScenesLoaded(const std::string& output) {
         std::vector<std::string> out;
@@ -75,7 +75,9 @@ TEST_F(AutoplayCity, EveryFightAfterTheFirstIsTheCurrentCityTargetsBehindItsIntr
     TempDir dir;
     const auto data = dir / "data";
     const auto report = dir / "report.jsonl";
-    const int levels = 4;
+    // Eight fights: Parking, then every portal location once and the pool again for
+    // "SwimmingPool2", the first target without a portal of its own.
+    const int levels = 8;
     RunResult r = RunGame({"--headless", "--autoplay", "--route", "city", "--levels", std::to_string(levels), "--seed", "2",
                            "--data-dir", data.string(), "--report", report.string()});
     ASSERT_EQ(r.exitCode, 0) << r.output;
