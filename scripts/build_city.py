@@ -696,7 +696,7 @@ def city():
         "components": [{"type": "CityStartPos", "positions": positions, "angles": angles}],
         "children": [{"name": "Arrow", "position": [0, 0.08, 0], "components": [
             {"type": "Hint", "zones": zones, "smiles": smiles, "renderer": "Player/Arrow/Pointer", "border": 5.0}],
-            "children": [mesh("Pointer", "cube", [1.0, 0.6, 0.2], [0, 0.04, 3.4], [1.1, 0.12, 1.1], [0, 45, 0])]}],
+            "children": [mesh("Pointer", "CityArrow", [1.0, 0.6, 0.2], [0, 0.02, 3.3], [1, 1, 1])]}],
         "overrides": {"": {"components": {"PlayerMovement": {"joystick": "JoystickCanvas/Stick"}}}},
     })
     objs.append({"name": "Townsfolk", "children": [townsperson(i, s) for i, s in enumerate(TOWNSFOLK)]})
@@ -760,6 +760,48 @@ def intro(i):
     ]}
 
 
+# ------------------------------------------------------------------------------- arrow
+
+def arrow_mesh():
+    """The hint's arrow at the walker's feet: a flat arrow 0.12 thick pointing along +z (a
+    shaft and a wide head), top and sides with their own normals, wound clockwise seen from
+    outside as the renderer culls."""
+    h = 0.12
+    outline = [(-0.28, -0.7), (-0.28, 0.15), (-0.75, 0.15), (0.0, 1.15), (0.75, 0.15), (0.28, 0.15), (0.28, -0.7)]
+    verts, normals, tris = [], [], []
+
+    def sub(a, b):
+        return [a[0] - b[0], a[1] - b[1], a[2] - b[2]]
+
+    def cross(a, b):
+        return [a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]]
+
+    def tri(a, b, c, n):
+        if sum(x * y for x, y in zip(cross(sub(b, a), sub(c, a)), n)) < 0:
+            b, c = c, b
+        k = len(verts)
+        verts.extend([a, b, c])
+        normals.extend([n, n, n])
+        tris.extend([k, k + 1, k + 2])
+
+    top = [[x, h, z] for x, z in outline]
+    up = [0, 1, 0]
+    tri(top[0], top[1], top[5], up)   # the shaft
+    tri(top[0], top[5], top[6], up)
+    tri(top[2], top[3], top[4], up)   # the head
+    for i in range(len(outline)):
+        (x0, z0), (x1, z1) = outline[i], outline[(i + 1) % len(outline)]
+        length = math.hypot(x1 - x0, z1 - z0)
+        n = [round((z1 - z0) / length, 4), 0, round(-(x1 - x0) / length, 4)]
+        mid = [(x0 + x1) / 2, (z0 + z1) / 2]
+        if n[0] * mid[0] + n[2] * (mid[1] - 0.2) < 0:  # outward, away from the arrow's middle
+            n = [-n[0], 0, -n[2]]
+        a, b, c, d = [x0, 0, z0], [x1, 0, z1], [x1, h, z1], [x0, h, z0]
+        tri(a, b, c, n)
+        tri(a, c, d, n)
+    return {"vertices": [[round(v, 4) for v in p] for p in verts], "normals": normals, "triangles": tris}
+
+
 def write(path, doc, compact=False):
     with open(path, "w") as f:
         if compact:
@@ -790,6 +832,8 @@ def to_lines(doc):
 
 def main():
     os.makedirs(os.path.join(ROOT, "resources", "City"), exist_ok=True)
+    os.makedirs(os.path.join(ROOT, "meshes"), exist_ok=True)
+    write(os.path.join(ROOT, "meshes", "CityArrow.json"), arrow_mesh(), compact=False)
     write(os.path.join(ROOT, "resources", "City", "Walker.json"), walker_template())
     scene = city()
     for name, root in TEMPLATES.items():
