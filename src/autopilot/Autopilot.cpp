@@ -10,6 +10,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Time.h"
+#include "platform/core/Transform.h"
 #include "platform/io/DataFolder.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -22,6 +23,8 @@
 #include "ui/MenuController.h"
 #include "ui/UpgradePanel.h"
 #include "ui/WinLayout.h"
+
+#include <fmt/format.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -106,7 +109,7 @@ void Autopilot::MarkStuck() {
     r.seconds = Time::timeAsDouble() - sceneStartTime;
     r.frames = Time::frameCount() - sceneStartFrame;
     Record(r);
-    Log::Warning("autoplay: stuck in scene '{}' for {} s", r.scene, opt.stuckSeconds);
+    Log::Warning("autoplay: stuck in scene '{}' for {} s{}", r.scene, opt.stuckSeconds, WhereFightersStand());
     stuck = true;
     done = true;
     finger0.Lift();
@@ -187,6 +190,26 @@ void Autopilot::PlayCity() {
         return;
     }
     cityPilot->Tick();
+}
+
+// "; player at (x, y, z); bots standing at (x, y, z) ..." for a stuck fight, so that a
+// run's log shows where the fight hung: a bot out of reach, one that never comes.
+std::string Autopilot::WhereFightersStand() {
+    const auto at = [](const Vector3& p) { return fmt::format("({:.1f}, {:.1f}, {:.1f})", p.x, p.y, p.z); };
+    std::string out;
+    if (const PlayerController* pc = PlayerController::Instance.Get()) out += "; player at " + at(pc->transform().position());
+    if (const EnemiesSpawner* spawner = EnemiesSpawner::Instance.Get()) {
+        std::string standing;
+        for (const auto& bot : spawner->Enemies()) {
+            const GameObject* go = bot.Get();
+            if (!go || !go->activeInHierarchy()) continue;
+            const HPController* hp = go->GetComponentInChildren<HPController>(true);
+            if (hp && hp->hpCount <= 0) continue;
+            standing += " " + at(go->transform().position());
+        }
+        if (!standing.empty()) out += "; bots standing at" + standing;
+    }
+    return out;
 }
 
 void Autopilot::FillCombatants(FightRecord& r) {

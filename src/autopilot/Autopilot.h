@@ -81,6 +81,8 @@ private:
     void PlayCity();
     void Decide(const std::string& result);
     void Record(const FightRecord& r);
+    // Where the player and the bots still standing are, for the stuck warning.
+    static std::string WhereFightersStand();
     // Bots of the fight and the player's hit points left.
     static void FillCombatants(FightRecord& r);
     void MarkStuck();

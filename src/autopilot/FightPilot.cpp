@@ -207,6 +207,38 @@ Vector3 FightPilot::ApproachDirection(const Transform& player, const Transform& 
     return to - from;
 }
 
+Vector3 FightPilot::UnjammedDirection(Vector3 way, float distance, float now) {
+    if (now < detourUntil) return detourDir;
+    if (jamCheckAt < 0 || now > jamCheckAt + jamTime) {
+        // Not approaching until now (or the clock jumped): measure from here.
+        jamCheckAt = now + jamTime;
+        jamDistance = distance;
+        return way;
+    }
+    if (now < jamCheckAt) return way;
+    const bool held = jamDistance - distance < 0.5f;
+    jamDistance = distance;
+    if (!held) {
+        jamCheckAt = now + jamTime;
+        return way;
+    }
+    // Held up again right after a detour: the obstacle is wider, so go on along the same
+    // side for twice as long; after the longest detour, try the other side afresh.
+    const bool again = now <= detourUntil + jamTime + 0.1f;
+    if (again && detourLength < 4 * detourTime) {
+        detourLength *= 2;
+    } else {
+        detourSide = -detourSide;
+        detourLength = detourTime;
+    }
+    const Vector3 w = Flat(way).normalized();
+    detourDir = Vector3{w.z, 0, -w.x} * detourSide;
+    detourUntil = now + detourLength;
+    jamCheckAt = detourUntil + jamTime;
+    ++detours;
+    return detourDir;
+}
+
 void FightPilot::Stop() {
     stick.Lift();
     haveHeldAt = false;
@@ -291,6 +323,7 @@ void FightPilot::Fight(const Transform& player, const PlayerAttack* attack, cons
     // A bot close by that has just begun an attack: step aside before its pillow comes.
     WatchAttacks(player, now);
     if (now < dodgeUntil) {
+        jamCheckAt = -1;
         const Vector3 dir = KeepOnFloor(player, dodgeDir);
         if (dir.sqrMagnitude() > 0)
             Steer(joystick, dir);
@@ -301,14 +334,17 @@ void FightPilot::Fight(const Transform& player, const PlayerAttack* attack, cons
     float approach = approachDistance;
     if (attack && attack->throwAttackDist > 0) approach = std::min(approach, attack->throwAttackDist * 0.8f);
     const Vector3 toBot = bot->position() - player.position();
-    if (Flat(toBot).magnitude() > approach) {
-        const Vector3 dir = KeepOnFloor(player, ApproachDirection(player, *bot));
+    const float distance = Flat(toBot).magnitude();
+    if (distance > approach) {
+        const Vector3 dir =
+            KeepOnFloor(player, UnjammedDirection(ApproachDirection(player, *bot), distance, now));
         if (dir.sqrMagnitude() > 0)
             Steer(joystick, dir);
         else
             Stop();
         return;
     }
+    jamCheckAt = -1;
     if (!attack || !attack->AttackInMove()) {
         Stop();  // standing still lets the automatic attack fire
         return;

@@ -89,7 +89,7 @@ protected:
     void IntoTheFight() {
         LaunchToMenu(3, 10);
         Tap("Canvas/PlayButton");
-        ASSERT_TRUE(StepUntil([] { return InScene("Parking"); }, 2.0f));
+        ASSERT_TRUE(StepUntil(InLevelFight, 2.0f));
         PassIntro();
         host->PumpEvents();
     }
