@@ -106,10 +106,17 @@ TEST_F(AutoplayCity, EveryFightAfterTheFirstIsTheCurrentCityTargetsBehindItsIntr
 
 TEST_F(AutoplayCity, TheMenuRouteStaysOutOfTheCity) {
     TempDir dir;
-    RunResult r = RunGame({"--headless", "--autoplay", "--levels", "2", "--seed", "2", "--data-dir", (dir / "data").string()});
+    const auto report = dir / "report.jsonl";
+    RunResult r = RunGame({"--headless", "--autoplay", "--levels", "2", "--seed", "2", "--data-dir", (dir / "data").string(),
+                           "--report", report.string()});
     ASSERT_EQ(r.exitCode, 0) << r.output;
+    const std::vector<nlohmann::json> fights = ReadJsonLines(report);
+    ASSERT_EQ(fights.size(), 2u) << r.output;
+    // Each fight is the catalogue level's own arena, reached from the menu's play button:
+    // no city and no intro on the way.
     const std::vector<std::string> loaded = ScenesLoaded(r.output);
-    EXPECT_EQ(loaded, (std::vector<std::string>{"Start", "Parking", "MainMenu", "Parking", "MainMenu"})) << r.output;
+    EXPECT_EQ(loaded, (std::vector<std::string>{"Start", fights[0]["scene"], "MainMenu", fights[1]["scene"], "MainMenu"}))
+        << r.output;
     const SaveFile::LoadResult saved = SaveFile::Load((dir / "data" / "Save.json").string());
     EXPECT_EQ(saved.data.sceneName, "Parking") << "the collect button leaves the city target alone";
 }
