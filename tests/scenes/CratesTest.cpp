@@ -8,6 +8,7 @@
 #include "platform/assets/Assets.h"
 #include "platform/assets/Instantiate.h"
 #include "platform/assets/SceneLoader.h"
+#include "platform/core/Engine.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
@@ -37,6 +38,8 @@ protected:
     // Clones a template given as text into the fight.
     static GameObject& Place(const std::string& root) {
         GameObject& tmpl = SceneLoader::BuildPrefab(Json::parse(R"({"root": )" + root + "}"), "Crates.json");
+        // Kept with the engine's templates, as a loaded prefab is, so the engine frees it.
+        Engine::Get().AddRoot(Engine::Get().TemplateScene(), tmpl);
         return Instantiate(tmpl);
     }
     static std::vector<BreakeItems*> Parts(const GameObject& stack) {
