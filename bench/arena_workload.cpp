@@ -20,6 +20,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
 #include "platform/core/Object.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Transform.h"
@@ -269,6 +270,7 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
+    Log::SetConsoleLevel(LogLevel::Warning);  // not the bake's info line before every repetition
     for (int i = 1; i < argc; ++i)
         if (std::strcmp(argv[i], "--pool") == 0) gPooling = true;
     return RunTable<EngineWorld>(gPooling ? "arena_workload (our engine, pooled pillows)" : "arena_workload (our engine)",
