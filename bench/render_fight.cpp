@@ -318,8 +318,10 @@ SceneRow RunScene(const Options& opt, WindowHost* window, const fs::path& dataDi
                 row.wallPerFrame, row.cpuPerFrame);
     if (timed) {
         const GlRenderBackend::Stats& st = timed->gl().lastStats();
-        std::printf("last frame: %d cameras, %d clears, %d mesh draws in %d calls (%d with stand-ins), %d triangles, %d blob shadows, %d particles; interface %d draw calls\n",
-                    st.cameras, st.clears, st.meshDraws, st.drawCalls, st.coarserDraws, st.triangles, st.blobShadows, st.particles, ui->lastStats().drawCalls);
+        const UiOverlayPass::Stats& us = ui->lastStats();
+        std::printf("last frame: %d cameras, %d clears, %d mesh draws in %d calls (%d with stand-ins), %d triangles, %d blob shadows, %d particles; interface %d draw calls, %.0f pixels shaded (%.2f screens), %.0f hidden ones left out\n",
+                    st.cameras, st.clears, st.meshDraws, st.drawCalls, st.coarserDraws, st.triangles, st.blobShadows, st.particles, us.drawCalls,
+                    us.pixels, us.pixels / (static_cast<double>(Screen::width()) * Screen::height()), us.hiddenPixels);
         std::printf("per measured frame: %.1f mesh draws, %.0f triangles\n", row.meshDraws, row.triangles);
     }
     if (reporter) {
