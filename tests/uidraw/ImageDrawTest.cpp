@@ -235,6 +235,28 @@ TEST_F(ImageDrawTest, AnElementJoinsAnEarlierCallOnlyWhenNothingDrawnBetweenOver
     EXPECT_TRUE(Near(frame.At(165, 25), kGreen, 3)) << Describe(frame.At(165, 25));
 }
 
+TEST_F(ImageDrawTest, ARadialFillDrawnLaterStaysOverWhatItOverlaps) {
+    // A pie fill on the same page as an earlier one may share its call only when nothing
+    // drawn between them lies under it. Here the red panel between them lies under the
+    // second pie's middle, away from the pie's outline and the ends of its sweep.
+    Canvas& canvas = MakeCanvas();
+    auto pie = [&](const std::string& name, Rect r) {
+        Image& img = MakeImage(canvas.transform(), name, r, Color::white(), "two_tone");
+        img.type = Image::Type::Filled;
+        img.fillMethod = Image::FillMethod::Radial360;
+        img.SetFillAmount(0.75f);
+    };
+    pie("FarPie", {150, 10, 40, 40});
+    MakeImage(canvas.transform(), "Red", {45, 45, 30, 30}, kRed);
+    pie("Pie", {20, 20, 80, 80});
+    const FrameCapture::Image frame = DrawFrame();
+    // Three quarters clockwise from the bottom: all but the lower-right quarter.
+    for (const auto& [x, y] : {std::pair{52, 52}, std::pair{52, 68}, std::pair{68, 68}})
+        EXPECT_FALSE(Near(frame.At(x, y), kRed, 40)) << "the pie over red at " << x << "," << y << ": " << Describe(frame.At(x, y));
+    EXPECT_TRUE(Near(frame.At(68, 52), kRed, 3)) << "the pie's open quarter shows red: " << Describe(frame.At(68, 52));
+    EXPECT_FALSE(IsBackground(frame.At(160, 40))) << Describe(frame.At(160, 40));
+}
+
 TEST_F(ImageDrawTest, SpritesComeFromPngFilesAndMissingOnesArePlainPanels) {
     struct Case {
         const char* sprite;

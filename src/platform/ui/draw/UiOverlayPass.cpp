@@ -456,6 +456,18 @@ void UiOverlayPass::Emit(const Piece& p) {
     stats_.pixels += static_cast<double>(r.width) * r.height;
 }
 
+Rect UiOverlayPass::FanBounds(const Piece& p) const {
+    const Vector2* pts = fanPoints_.data() + p.fanFirst;
+    float x0 = pts[0].x, y0 = pts[0].y, x1 = x0, y1 = y0;
+    for (uint32_t i = 1; i < p.fanCount; ++i) {
+        x0 = std::min(x0, pts[i].x);
+        y0 = std::min(y0, pts[i].y);
+        x1 = std::max(x1, pts[i].x);
+        y1 = std::max(y1, pts[i].y);
+    }
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
 void UiOverlayPass::Flush(Vector2 displaySize) {
     vertices_.clear();
     indices_.clear();
@@ -470,11 +482,7 @@ void UiOverlayPass::Flush(Vector2 displaySize) {
     for (const Piece& p : visible_) {
         const Shape& s = shapes_[p.shape];
         const unsigned texture = p.shader == UiShader::Picture || p.shader == UiShader::Glyph ? s.texture : 0;
-        Rect bounds = p.part;
-        if (p.fanCount) {
-            bounds = {fanPoints_[p.fanFirst].x, fanPoints_[p.fanFirst].y, 0, 0};
-            for (uint32_t i = 1; i < p.fanCount; ++i) bounds = Union(bounds, {fanPoints_[p.fanFirst + i].x, fanPoints_[p.fanFirst + i].y, 0, 0});
-        }
+        const Rect bounds = p.fanCount ? FanBounds(p) : p.part;
         size_t join = runs_.size();
         for (size_t k = runs_.size(), looked = 0; k-- > 0 && looked < kRunLookBack; ++looked) {
             const UiDrawRun& g = runs_[k].gl;
@@ -482,7 +490,7 @@ void UiOverlayPass::Flush(Vector2 displaySize) {
                 join = k;
                 break;
             }
-            if (Overlap(runs_[k].bounds, bounds) || (p.fanCount && !Empty(Intersect(runs_[k].bounds, bounds)))) break;
+            if (Overlap(runs_[k].bounds, bounds)) break;
         }
         if (join == runs_.size()) runs_.push_back({{p.shader, p.blend, texture, 0, 0}, bounds});
         else runs_[join].bounds = Union(runs_[join].bounds, bounds);

@@ -111,6 +111,8 @@ private:
     // Cuts every quad down to what no later opaque quad hides.
     void HideCovered();
     void Emit(const Piece& piece);
+    // The rectangle round a fan's points.
+    Rect FanBounds(const Piece& piece) const;
     uint32_t Put(const Shape& shape, float x, float y);
     void Flush(Vector2 displaySize);
 
