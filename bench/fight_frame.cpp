@@ -41,6 +41,7 @@
 #include "platform/io/DataFolder.h"
 #include "platform/services/EngineServices.h"
 #include "progress/SaveDataToFile.h"
+#include "progress/SceneController.h"
 #include "progress/SaveFile.h"
 #include "sandbox/FightReporter.h"
 #include "sandbox/SandboxPilot.h"
@@ -371,7 +372,10 @@ Row RunOne(const fs::path& root, int n, const std::string& scene, const Options&
     row.speedWholeRun = Time::time() / std::chrono::duration<double>(runEnd - runStart).count();
     row.hitsOnBots = reporter->HitsOnBots() - hitsBotsBefore;
     row.hitsOnPlayer = reporter->HitsOnPlayer() - hitsPlayerBefore;
-    row.open = reporter->Result() == FightReporter::Outcome::Open;
+    // Decided by hit points (the reporter), or otherwise (the scene's controller: a fall into
+    // the kill volume ends the fight too).
+    const SceneController* controller = SceneController::Instance.Get();
+    row.open = reporter->Result() == FightReporter::Outcome::Open && !(controller && controller->IsGameOver());
 
     engine.reset();
     Log::RemoveListener(listener);
@@ -472,12 +476,13 @@ int main(int argc, char** argv) {
         std::printf("\nThe game's fight scenes, %d x Enemy_02 each (level %d of the bench catalogue):\n\n",
                     bench::kArenaBots, bench::kArenaLevel);
         std::printf("| scene | us/frame mean | p99 | mean / Parking's | allocs/frame | frames cloning nothing "
-                    "| speed measured / whole run | hits on bots / player | bot attacks | load ms |\n");
-        std::printf("|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
+                    "| allocs/frame there (max) | speed measured / whole run | hits on bots / player | bot attacks "
+                    "| load ms |\n");
+        std::printf("|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
         double parkingUs = 0;
         for (const std::string& scene : opt.scenes) {
             if (!bench::SceneBuilt(game, scene)) {
-                std::printf("| %s | not built | | | | | | | | |\n", scene.c_str());
+                std::printf("| %s | not built | | | | | | | | | |\n", scene.c_str());
                 continue;
             }
             TraceSites sites;
@@ -485,9 +490,10 @@ int main(int argc, char** argv) {
             if (scene == "Parking") parkingUs = r.meanUs;
             char ratio[32] = "-";
             if (parkingUs > 0) std::snprintf(ratio, sizeof ratio, "%.2f", r.meanUs / parkingUs);
-            std::printf("| %s | %.1f | %.1f | %s | %.2f | %d | %.0fx / %.0fx | %d / %d | %d | %.0f |\n", scene.c_str(),
-                        r.meanUs, r.p99Us, ratio, r.allocsPerFrame, r.cleanFrames, r.speedMeasured, r.speedWholeRun,
-                        r.hitsOnBots, r.hitsOnPlayer, r.botAttacks, r.setupMs);
+            std::printf("| %s | %.1f | %.1f | %s | %.2f | %d | %.3f (%llu) | %.0fx / %.0fx | %d / %d | %d | %.0f |\n",
+                        scene.c_str(), r.meanUs, r.p99Us, ratio, r.allocsPerFrame, r.cleanFrames,
+                        r.cleanAllocsPerFrame, static_cast<unsigned long long>(r.cleanAllocsMax), r.speedMeasured,
+                        r.speedWholeRun, r.hitsOnBots, r.hitsOnPlayer, r.botAttacks, r.setupMs);
             std::fflush(stdout);
             ok = CheckRow(r) && ok;
             if (opt.traceAllocs) sites.Print(r.cleanFrames);

@@ -47,6 +47,7 @@
 #include "platform/services/EngineServices.h"
 #include "platform/ui/draw/UiOverlayPass.h"
 #include "platform/window/WindowHost.h"
+#include "progress/SceneController.h"
 #include "sandbox/FightReporter.h"
 #include "support/ArenaFight.h"
 #include "support/BenchScenes.h"
@@ -330,6 +331,8 @@ SceneRow RunScene(const Options& opt, WindowHost* window, const fs::path& dataDi
         const int asked = sandbox ? opt.bots : bench::kArenaBots;
         if (row.bots != asked) std::printf("INVALID: %d bots spawned, %d asked\n", row.bots, asked), row.ok = false;
         if (reporter->HitsOnBots() == hitsBots0) std::printf("INVALID: no hits on the bots\n"), row.ok = false;
+        if (const SceneController* c = SceneController::Instance.Get(); c && c->IsGameOver())
+            std::printf("INVALID: the fight was decided during the run\n"), row.ok = false;
     }
     if (const std::string png = PngFor(opt, scene); !png.empty() && window) {
         const FrameCapture::Image image = FrameCapture::Read(Screen::width(), Screen::height());
