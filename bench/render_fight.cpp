@@ -8,7 +8,11 @@
 // - each of the game's fight scenes that is built: the same 4-bot fight in each
 //   (bench/support/ArenaFight.h, the fight fight_frame plays in them), the scene entered
 //   through the start scene with its intro, HUD and canvases, the sandbox's pilot added;
-// - "MainMenu": the menu of a returning player, entered through the start scene.
+// - "MainMenu": the menu of a returning player, entered through the start scene;
+// - "Start": the splash, held on screen (its switch to the next scene stopped);
+// - "WinWindow" and "LoseWindow": the Parking fight decided (every bot's fall reported, or
+//   the player's) before the warm-up, so the measured frames draw the window over the
+//   arena.
 //
 //   render_fight                       all of them, 4x MSAA asked of the window, 300 + 1200 frames each
 //   render_fight --scenes=Parking,MainMenu --msaa=0 --frames=400 --warmup=100 --png=/tmp/last.png
@@ -49,6 +53,7 @@
 #include "platform/window/WindowHost.h"
 #include "progress/SceneController.h"
 #include "sandbox/FightReporter.h"
+#include "ui/CompanyLogo.h"
 #include "support/ArenaFight.h"
 #include "support/BenchScenes.h"
 
@@ -92,7 +97,13 @@ std::vector<std::string> DefaultScenes() {
     std::vector<std::string> out{"FightSandbox"};
     out.insert(out.end(), bench::kFightScenes.begin(), bench::kFightScenes.end());
     out.push_back("MainMenu");
+    out.insert(out.end(), {"Start", "WinWindow", "LoseWindow"});
     return out;
+}
+
+// The scene a row loads: the windows' rows are decided Parking fights.
+std::string SceneOfRow(const std::string& row) {
+    return row == "WinWindow" || row == "LoseWindow" ? bench::kFightScenes.front() : row;
 }
 
 // The GL back end with a clock round its frame: Render, then glFinish, so the figure is
@@ -216,7 +227,10 @@ SceneRow RunScene(const Options& opt, WindowHost* window, const fs::path& dataDi
     SceneRow row;
     row.scene = scene;
     const bool sandbox = scene == "FightSandbox";
-    const bool menu = scene == "MainMenu";
+    const bool splash = scene == "Start";
+    const bool menu = scene == "MainMenu" || splash;
+    const bool win = scene == "WinWindow", lose = scene == "LoseWindow";
+    const std::string load = SceneOfRow(scene);
     // The sandbox starts from a first launch (its catalogue has one level); the other scenes
     // from a returning player's save at the bench's level.
     fs::remove_all(dataDir);
@@ -250,8 +264,13 @@ SceneRow RunScene(const Options& opt, WindowHost* window, const fs::path& dataDi
         for (Component* c : engine.LiveComponents())
             if (auto* hp = dynamic_cast<HPController*>(c); hp && !hp->enemyController.Get()) hp->hpCount = 1000000;
     } else {
-        bench::EnterScene(scene);
+        bench::EnterScene(load);
         if (!menu) reporter = bench::ArmArenaFight(engine);
+        if (splash) {
+            engine.RunFrames(1);  // the splash's first frame starts its switch; stop it there
+            for (Component* c : engine.LiveComponents())
+                if (auto* logo = dynamic_cast<CompanyLogo*>(c)) logo->StopAllRoutines();
+        }
     }
     EnemiesSpawner* spawner = EnemiesSpawner::Instance.Get();
     if (!menu && (!spawner || !reporter)) {
@@ -261,7 +280,24 @@ SceneRow RunScene(const Options& opt, WindowHost* window, const fs::path& dataDi
         return row;
     }
 
-    engine.RunFrames(opt.warmup);
+    if ((win || lose) && spawner) {
+        // The fight under way: the intro over, the controller on (it starts clean on its
+        // first frame).
+        for (int f = 0; f < 600; ++f) {
+            const SceneController* c = SceneController::Instance.Get();
+            if (c && c->isActiveAndEnabled()) break;
+            engine.Step();
+        }
+        engine.RunFrames(30);
+        if (win)
+            for (int i = 0; i < spawner->EnemiesCount(); ++i) SceneController::SetWin();
+        else
+            SceneController::SetLose();
+        // The window opens 2.5 s of game time after the deciding fall.
+        engine.RunFrames(std::max(opt.warmup, 240));
+    } else {
+        engine.RunFrames(opt.warmup);
+    }
     if (window) window->Present();
     const int hitsBots0 = reporter ? reporter->HitsOnBots() : 0, hitsPlayer0 = reporter ? reporter->HitsOnPlayer() : 0;
 
@@ -325,7 +361,11 @@ SceneRow RunScene(const Options& opt, WindowHost* window, const fs::path& dataDi
                     us.pixels, us.pixels / (static_cast<double>(Screen::width()) * Screen::height()), us.hiddenPixels);
         std::printf("per measured frame: %.1f mesh draws, %.0f triangles\n", row.meshDraws, row.triangles);
     }
-    if (reporter) {
+    if (win || lose) {
+        // The window stands over the arena: the fight decided, no longer fought.
+        const SceneController* c = SceneController::Instance.Get();
+        if (!c || !c->IsGameOver()) std::printf("INVALID: the fight was not decided\n"), row.ok = false;
+    } else if (reporter) {
         std::printf("hits on bots %d, on the player %d, fight %s\n", reporter->HitsOnBots() - hitsBots0,
                     reporter->HitsOnPlayer() - hitsPlayer0, FightReporter::OutcomeName(reporter->Result()));
         const int asked = sandbox ? opt.bots : bench::kArenaBots;
@@ -377,7 +417,7 @@ int main(int argc, char** argv) {
     std::vector<SceneRow> rows;
     bool ok = true;
     for (const std::string& scene : opt.scenes) {
-        if (!bench::SceneBuilt(game, scene)) {
+        if (!bench::SceneBuilt(game, SceneOfRow(scene))) {
             rows.push_back({scene});
             continue;
         }
