@@ -27,7 +27,9 @@
 // game step is the frame minus the drawing. Mean and 99th percentile of each. Over the
 // measured frames of a scene, end to end: the wall clock and the processor time of the whole
 // process (all threads, llvmpipe's too) per frame; the table at the end puts each scene's
-// against Parking's.
+// against Parking's. After the measured frames, one more frame is drawn as fragment counts
+// (GlRenderBackend::Settings::countFragments): how many screens' worth of pixels the world's
+// passes shaded, beside the interface's own count of what it shaded in the last frame.
 //
 // The asset folder is the game's own, except `levels`, which holds this bench's catalogues
 // (written next to the program at start, one folder per process, removed at the end). The
@@ -212,6 +214,7 @@ struct SceneRow {
     double wallPerFrame = 0;  // the measured frames end to end, the last drawing finished
     double cpuPerFrame = 0;   // processor time of the whole process over the same span
     double meshDraws = 0, triangles = 0;
+    double worldShaded = -1, uiShaded = -1;  // screens' worth of pixels shaded, one frame
     bool ok = true;
 };
 
@@ -378,6 +381,20 @@ SceneRow RunScene(const Options& opt, WindowHost* window, const fs::path& dataDi
         const FrameCapture::Image image = FrameCapture::Read(Screen::width(), Screen::height());
         if (!FrameCapture::WritePng(png, image)) row.ok = false;
     }
+    if (timed) {
+        // One more frame drawn as the count of fragments the world's passes shade (see
+        // GlRenderBackend::Settings::countFragments); the interface counts its own.
+        row.uiShaded = ui->lastStats().pixels / (static_cast<double>(Screen::width()) * Screen::height());
+        timed->gl().settings().countFragments = true;
+        engine.Step();
+        timed->gl().settings().countFragments = false;
+        const FrameCapture::Image counts = FrameCapture::Read(Screen::width(), Screen::height());
+        double shaded = 0;
+        for (int y = 0; y < counts.height; ++y)
+            for (int x = 0; x < counts.width; ++x) shaded += counts.At(x, y).r;
+        row.worldShaded = shaded / (static_cast<double>(counts.width) * counts.height);
+        std::printf("fragments shaded, in screens: world %.2f, interface %.2f\n", row.worldShaded, row.uiShaded);
+    }
     std::fflush(stdout);
     engine.Quit();
     return row;
@@ -439,17 +456,17 @@ int main(int argc, char** argv) {
         return std::string(out);
     };
     std::printf("\n| scene | bots | wall ms/frame | processor ms/frame (all threads) | wall / Parking's | processor / "
-                "Parking's | frame mean (p99) | drawing mean | mesh draws | triangles |\n");
-    std::printf("|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
+                "Parking's | frame mean (p99) | drawing mean | mesh draws | triangles | world shaded, screens | interface shaded, screens |\n");
+    std::printf("|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
     for (const SceneRow& r : rows) {
         if (r.wallPerFrame <= 0) {
-            std::printf("| %s | %s | | | | | | | | |\n", r.scene.c_str(), r.ok ? "not built" : "FAILED");
+            std::printf("| %s | %s | | | | | | | | | | |\n", r.scene.c_str(), r.ok ? "not built" : "FAILED");
             continue;
         }
-        std::printf("| %s | %d | %.2f | %.2f | %s | %s | %.2f (%.2f) | %.2f | %.1f | %.0f |\n", r.scene.c_str(), r.bots,
+        std::printf("| %s | %d | %.2f | %.2f | %s | %s | %.2f (%.2f) | %.2f | %.1f | %.0f | %.2f | %.2f |\n", r.scene.c_str(), r.bots,
                     r.wallPerFrame, r.cpuPerFrame, ratio(r.wallPerFrame, parking ? parking->wallPerFrame : 0).c_str(),
                     ratio(r.cpuPerFrame, parking ? parking->cpuPerFrame : 0).c_str(), r.frameMean, r.frameP99,
-                    r.drawMean, r.meshDraws, r.triangles);
+                    r.drawMean, r.meshDraws, r.triangles, r.worldShaded, r.uiShaded);
     }
     Log::RemoveListener(listener);
     window.reset();

@@ -331,6 +331,49 @@ TEST_F(GlRenderBackendTest, RenderersSharingAMeshEachKeepTheirOwnColourScaleAndO
     }
 }
 
+TEST_F(GlRenderBackendTest, ALargeSurfaceBehindAnotherIsNotShadedWhereTheNearerOneCovers) {
+    // A floor-like wall of the same mesh as a small box near the camera, and a large panel of
+    // another mesh just in front of it (tiles on a floor): drawn in fragment counts, every
+    // pixel the panel covers is shaded once, whichever was made first. The floor's mesh is
+    // the nearest small one's too, which must not bring the floor forward among the large.
+    struct Case {
+        const char* what;
+        bool floorFirst;
+    };
+    const Case cases[] = {{"floor made first", true}, {"panel made first", false}};
+    GlRenderBackend::Settings counting = DefaultSettings();
+    counting.countFragments = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FreshEngine(counting);
+        Camera& cam = MakeCamera("Camera", {0, 0, -6}, kSky);
+        MakeLight({0, 0, 1});
+        MakeShape("Box", {0.9f, 2.0f, -1}, kSky);  // small, nearest: its mesh is ranked first
+        auto floor = [&] { MakeShape("Floor", {0, 0, 2}, kSky).transform().SetLocalScale({12, 12, 1}); };
+        auto panel = [&] { MakeShape("Panel", {0, 0, 1.4f}, kSky, "roundedbox").transform().SetLocalScale({6, 6, 0.2f}); };
+        if (c.floorFirst) floor(), panel();
+        else panel(), floor();
+
+        const FrameCapture::Image img = DrawFrame();
+        auto count = [&](Vector3 world) {
+            const Vector3 s = cam.WorldToScreenPoint(world);
+            return static_cast<int>(img.At(static_cast<int>(s.x), static_cast<int>(s.y)).r);
+        };
+        EXPECT_EQ(count({0, 0, 1.3f}), 1) << "the panel's middle";
+        EXPECT_EQ(count({-0.5f, -1.5f, 1.3f}), 1) << "the panel, lower left";
+        EXPECT_EQ(count({0.9f, 2.0f, -1.5f}), 1) << "the box, in front of both";
+        int most = 0;
+        for (int y = 0; y < img.height; ++y)
+            for (int x = 0; x < img.width; ++x) most = std::max(most, static_cast<int>(img.At(x, y).r));
+        EXPECT_EQ(most, 1) << "every surface here is convex and nearer ones go first: no pixel is shaded twice";
+        EXPECT_EQ(gl->lastStats().meshDraws, 3);
+    }
+    // Counting off again: the scene's own colours (the panel faces the light straight on).
+    gl->settings().countFragments = false;
+    const FrameCapture::Image img = DrawFrame();
+    EXPECT_TRUE(Near(img.At(kWidth / 2, kHeight / 2), kSky)) << Describe(img.At(kWidth / 2, kHeight / 2));
+}
+
 TEST_F(GlRenderBackendTest, RoundShapesFewPixelsAcrossTakeAStandInThatCoversTheSamePixels) {
     // The same shape drawn as the built-in (which may take a stand-in) and as a copy of the
     // full mesh (never does): the pixels covered must agree but for a thin rim.

@@ -50,11 +50,13 @@ TEST_F(OverdrawTest, WhatALaterOpaqueElementHidesIsNotShaded) {
         const FrameCapture::Image frame = DrawFrame();
         EXPECT_GE(pass->lastStats().hiddenPixels, c.hiddenMin - 1);
         EXPECT_LE(pass->lastStats().hiddenPixels, c.hiddenMax + 1);
-        if (c.red.first >= 0)
+        if (c.red.first >= 0) {
             EXPECT_TRUE(Near(frame.At(c.red.first, c.red.second), kRed, 3)) << Describe(frame.At(c.red.first, c.red.second));
+        }
         // What is drawn on top is there all over its opaque part.
-        if (c.overColor.a == 1 && !*c.overSprite)
+        if (c.overColor.a == 1 && !*c.overSprite) {
             EXPECT_TRUE(Near(frame.At(static_cast<int>(c.over.x) + 20, 50), kGreen, 3)) << Describe(frame.At(static_cast<int>(c.over.x) + 20, 50));
+        }
     }
     // Without the top element, the red panel is all there again.
     over.gameObject().SetActive(false);
