@@ -371,7 +371,7 @@ void GlRenderBackend::DrawRenderers(const RenderFrame& frame, size_t index, cons
             gpu = coarser.get();
         }
         if (gpu != cached->gpu.get()) ++stats_.coarserDraws;
-        Item item{gpu, depth, 0, b.extents.magnitude() > kLargeExtent,
+        Item item{gpu, depth, 0, b.extents.magnitude() > kLargeExtent, b.center.y + b.extents.y,
                   static_cast<uint32_t>(instances_.size() / Layout::kFloats)};
         items_.push_back(item);
         instances_.resize(instances_.size() + Layout::kFloats, 0.0f);
@@ -391,20 +391,22 @@ void GlRenderBackend::DrawRenderers(const RenderFrame& frame, size_t index, cons
         // Far to near, so nearer see-through surfaces blend over farther ones.
         std::sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) { return a.depth > b.depth; });
     } else {
-        // Near to far; then each mesh gets the rank of its nearest renderer, so that runs of
-        // one mesh draw in one call and still roughly near to far; large ones last. The large
-        // ones are ranked among themselves: a floor made of a mesh that small props use too
-        // must not go before the nearer large surfaces that lie over it (tiles on a floor),
-        // or it is shaded where they cover it.
+        // Near to far. The small ones then each get the rank of their mesh's nearest
+        // renderer, so that runs of one mesh draw in one call and still roughly near to far.
+        // The large ones (few, each over much of the screen: floors, walls, pools, stands)
+        // go last, one call per run of a mesh. Seen from above they lie in layers, and the
+        // higher hides the lower: a camera looking down draws them highest first (tiles and
+        // painted lines before the floor they lie on, a roof before the building under it),
+        // any other camera near to far. Grouped by mesh or by their centres' depths, a floor
+        // would go before the tiles on it and be shaded where they cover it.
         std::sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
             return a.large != b.large ? b.large : a.depth < b.depth;
         });
         rankOf_.clear();
-        bool largeGroup = false;
         for (Item& it : items_) {
-            if (it.large && !largeGroup) {
-                largeGroup = true;
-                rankOf_.clear();
+            if (it.large) {
+                it.rank = 0;
+                continue;
             }
             const GlMesh* key = it.mesh;
             size_t k = 0;
@@ -412,8 +414,10 @@ void GlRenderBackend::DrawRenderers(const RenderFrame& frame, size_t index, cons
             if (k == rankOf_.size()) rankOf_.push_back(key);
             it.rank = static_cast<int>(k);
         }
-        std::sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
+        const bool fromAbove = forward.y < 0;
+        std::stable_sort(items_.begin(), items_.end(), [fromAbove](const Item& a, const Item& b) {
             if (a.large != b.large) return b.large;
+            if (a.large && fromAbove && a.top != b.top) return a.top > b.top;
             return a.rank != b.rank ? a.rank < b.rank : a.depth < b.depth;
         });
     }

@@ -18,11 +18,11 @@
 // matrix and colour into one instance buffer (uploaded once per pass) and draws each run
 // of renderers that share a mesh in one call. Opaque renderers go small ones first, by
 // mesh (the mesh nearest the camera first), then near to far within a mesh, and the large
-// ones (floors, walls) last, ordered the same way among themselves (so tiles laid on a floor
-// go before the floor even when small boxes share the floor's mesh), so the software
-// renderer shades little that is hidden later; see-through ones go far to near. Lighting
-// is worked out per vertex. `Settings::countFragments` draws how many times each pixel was
-// shaded instead, for measuring that.
+// ones (floors, walls, pools, stands) last: seen from above the highest first (tiles and
+// painted lines before the floor they lie on), seen from any other side near to far; so
+// the software renderer shades little that is hidden later. See-through ones go far to
+// near. Lighting is worked out per vertex. `Settings::countFragments` draws how many
+// times each pixel was shaded instead, for measuring that.
 //
 // A round built-in shape that covers few pixels is drawn with a coarser stand-in of itself
 // (MeshShapes::CoarserVersions: fewer segments, an outline within half a pixel of the full
@@ -113,6 +113,7 @@ private:
         float depth;     // along the camera's view, of the bounds' centre
         int rank;        // opaque: the run order of its mesh
         bool large;      // opaque: drawn after the small ones
+        float top;       // opaque: the highest point of its bounds
         uint32_t slot;   // into instances_
     };
     const CachedMesh* MeshFor(const std::shared_ptr<const Mesh>& mesh);
