@@ -27,15 +27,20 @@ TEST_F(OverdrawTest, WhatALaterOpaqueElementHidesIsNotShaded) {
         const char* overSprite;
         double hiddenMin, hiddenMax;  // of the red panel's 100 x 60 pixels
         std::pair<int, int> red;      // a pixel that must stay red
+        std::pair<int, int> mixed{-1, -1};  // a pixel where the top blends over red...
+        Color top{};                        // ...in this colour, at its alpha
     };
     const Color kHalfGreen{0.1f, 0.8f, 0.2f, 0.5f};
     const Case cases[] = {
         {"a larger opaque panel over all of it", {30, 10, 120, 80}, kGreen, "", 6000, 6000, {-1, -1}},
         // Hidden: x 92 to 140; the red panel's one-pixel edge bands are drawn whole.
         {"an opaque panel over its right part", {91, 0, 100, 120}, kGreen, "", 48 * 58, 48 * 60, {60, 50}},
-        {"a see-through panel over all of it", {30, 10, 120, 80}, kHalfGreen, "", 0, 0, {-1, -1}},
+        {"a see-through panel over all of it", {30, 10, 120, 80}, kHalfGreen, "", 0, 0, {-1, -1}, {90, 50}, kHalfGreen},
         {"a picture whose opaque middle covers it", {-100, -80, 400, 280}, Color::white(), "framed", 6000, 6000, {-1, -1}},
         {"a picture whose clear border lies over it", {100, -40, 200, 200}, Color::white(), "framed", 0, 0, {120, 50}},
+        // The picture's opaque middle, tinted half see-through: blended like the rest of it.
+        {"a see-through picture whose middle covers it", {-100, -80, 400, 280}, {1, 1, 1, 0.5f}, "framed", 0, 0, {-1, -1},
+         {90, 50}, {kBlue.r, kBlue.g, kBlue.b, 0.5f}},
     };
     Canvas& canvas = MakeCanvas();
     MakeImage(canvas.transform(), "Red", {40, 20, 100, 60}, kRed);
@@ -52,6 +57,12 @@ TEST_F(OverdrawTest, WhatALaterOpaqueElementHidesIsNotShaded) {
         EXPECT_LE(pass->lastStats().hiddenPixels, c.hiddenMax + 1);
         if (c.red.first >= 0) {
             EXPECT_TRUE(Near(frame.At(c.red.first, c.red.second), kRed, 3)) << Describe(frame.At(c.red.first, c.red.second));
+        }
+        if (c.mixed.first >= 0) {
+            const Color want{c.top.r * c.top.a + kRed.r * (1 - c.top.a), c.top.g * c.top.a + kRed.g * (1 - c.top.a),
+                             c.top.b * c.top.a + kRed.b * (1 - c.top.a), 1};
+            EXPECT_TRUE(Near(frame.At(c.mixed.first, c.mixed.second), want, 6))
+                << "see-through over red: " << Describe(frame.At(c.mixed.first, c.mixed.second));
         }
         // What is drawn on top is there all over its opaque part.
         if (c.overColor.a == 1 && !*c.overSprite) {
