@@ -30,6 +30,8 @@
 // against Parking's. After the measured frames, one more frame is drawn as fragment counts
 // (GlRenderBackend::Settings::countFragments): how many screens' worth of pixels the world's
 // passes shaded, beside the interface's own count of what it shaded in the last frame.
+// Each scene is then run again with nothing drawn (the headless back end, the same frames),
+// and the table puts the drawn frame's processor time against the headless one's.
 //
 // The asset folder is the game's own, except `levels`, which holds this bench's catalogues
 // (written next to the program at start, one folder per process, removed at the end). The
@@ -215,6 +217,7 @@ struct SceneRow {
     double cpuPerFrame = 0;   // processor time of the whole process over the same span
     double meshDraws = 0, triangles = 0;
     double worldShaded = -1, uiShaded = -1;  // screens' worth of pixels shaded, one frame
+    double headlessWall = -1, headlessCpu = -1;  // the same run again, drawing nothing
     bool ok = true;
 };
 
@@ -440,6 +443,13 @@ int main(int argc, char** argv) {
         }
         const int errorsBefore = errors;
         rows.push_back(RunScene(opt, window.get(), dataDir, scene));
+        if (window) {
+            // The same scene and frames with nothing drawn, for what the drawing adds.
+            const SceneRow headless = RunScene(opt, nullptr, dataDir, scene);
+            rows.back().headlessWall = headless.wallPerFrame;
+            rows.back().headlessCpu = headless.cpuPerFrame;
+            rows.back().ok = rows.back().ok && headless.ok;
+        }
         if (errors != errorsBefore) {
             std::printf("%s: %d error lines (first ones on stderr)\n", scene.c_str(), errors - errorsBefore);
             rows.back().ok = false;
@@ -455,18 +465,26 @@ int main(int argc, char** argv) {
         if (base > 0) std::snprintf(out, sizeof out, "%.2f", value / base);
         return std::string(out);
     };
+    auto added = [](const SceneRow& r) {
+        char out[32] = "-";
+        if (r.headlessCpu >= 0) std::snprintf(out, sizeof out, "%.2f", r.cpuPerFrame - r.headlessCpu);
+        return std::string(out);
+    };
     std::printf("\n| scene | bots | wall ms/frame | processor ms/frame (all threads) | wall / Parking's | processor / "
-                "Parking's | frame mean (p99) | drawing mean | mesh draws | triangles | world shaded, screens | interface shaded, screens |\n");
-    std::printf("|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
+                "Parking's | frame mean (p99) | drawing mean | mesh draws | triangles | world shaded, screens | interface shaded, screens "
+                "| headless wall ms/frame | headless processor ms/frame | processor the drawing adds, ms/frame |\n");
+    std::printf("|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
     for (const SceneRow& r : rows) {
         if (r.wallPerFrame <= 0) {
-            std::printf("| %s | %s | | | | | | | | | | |\n", r.scene.c_str(), r.ok ? "not built" : "FAILED");
+            std::printf("| %s | %s | | | | | | | | | | | | | |\n", r.scene.c_str(), r.ok ? "not built" : "FAILED");
             continue;
         }
-        std::printf("| %s | %d | %.2f | %.2f | %s | %s | %.2f (%.2f) | %.2f | %.1f | %.0f | %.2f | %.2f |\n", r.scene.c_str(), r.bots,
-                    r.wallPerFrame, r.cpuPerFrame, ratio(r.wallPerFrame, parking ? parking->wallPerFrame : 0).c_str(),
+        std::printf("| %s | %d | %.2f | %.2f | %s | %s | %.2f (%.2f) | %.2f | %.1f | %.0f | %.2f | %.2f | %.2f | %.2f | %s |\n",
+                    r.scene.c_str(), r.bots, r.wallPerFrame, r.cpuPerFrame,
+                    ratio(r.wallPerFrame, parking ? parking->wallPerFrame : 0).c_str(),
                     ratio(r.cpuPerFrame, parking ? parking->cpuPerFrame : 0).c_str(), r.frameMean, r.frameP99,
-                    r.drawMean, r.meshDraws, r.triangles, r.worldShaded, r.uiShaded);
+                    r.drawMean, r.meshDraws, r.triangles, r.worldShaded, r.uiShaded, r.headlessWall, r.headlessCpu,
+                    added(r).c_str());
     }
     Log::RemoveListener(listener);
     window.reset();
