@@ -9,6 +9,8 @@
 //   (bench/support/ArenaFight.h, the fight fight_frame plays in them), the scene entered
 //   through the start scene with its intro, HUD and canvases, the sandbox's pilot added;
 // - "MainMenu": the menu of a returning player, entered through the start scene;
+// - "City": the city map of a returning player, entered through the start scene, the
+//   player standing;
 // - "Start": the splash, held on screen (its switch to the next scene stopped);
 // - "WinWindow" and "LoseWindow": the Parking fight decided (every bot's fall reported, or
 //   the player's) before the warm-up, so the measured frames draw the window over the
@@ -101,7 +103,7 @@ std::vector<std::string> DefaultScenes() {
     std::vector<std::string> out{"FightSandbox"};
     out.insert(out.end(), bench::kFightScenes.begin(), bench::kFightScenes.end());
     out.push_back("MainMenu");
-    out.insert(out.end(), {"Start", "WinWindow", "LoseWindow"});
+    out.insert(out.end(), {"City", "Start", "WinWindow", "LoseWindow"});
     return out;
 }
 
@@ -234,7 +236,7 @@ SceneRow RunScene(const Options& opt, WindowHost* window, const fs::path& dataDi
     row.scene = scene;
     const bool sandbox = scene == "FightSandbox";
     const bool splash = scene == "Start";
-    const bool menu = scene == "MainMenu" || splash;
+    const bool menu = scene == "MainMenu" || scene == "City" || splash;  // no fight to arm
     const bool win = scene == "WinWindow", lose = scene == "LoseWindow";
     const std::string load = SceneOfRow(scene);
     // The sandbox starts from a first launch (its catalogue has one level); the other scenes
