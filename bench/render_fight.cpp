@@ -8,7 +8,13 @@
 // - each of the game's fight scenes that is built: the same 4-bot fight in each
 //   (bench/support/ArenaFight.h, the fight fight_frame plays in them), the scene entered
 //   through the start scene with its intro, HUD and canvases, the sandbox's pilot added;
-// - "MainMenu": the menu of a returning player, entered through the start scene.
+// - "MainMenu": the menu of a returning player, entered through the start scene;
+// - "City": the city map of a returning player, entered through the start scene, the
+//   player standing;
+// - "Start": the splash, held on screen (its switch to the next scene stopped);
+// - "WinWindow" and "LoseWindow": the Parking fight decided (every bot's fall reported, or
+//   the player's) before the warm-up, so the measured frames draw the window over the
+//   arena.
 //
 //   render_fight                       all of them, 4x MSAA asked of the window, 300 + 1200 frames each
 //   render_fight --scenes=Parking,MainMenu --msaa=0 --frames=400 --warmup=100 --png=/tmp/last.png
@@ -23,7 +29,11 @@
 // game step is the frame minus the drawing. Mean and 99th percentile of each. Over the
 // measured frames of a scene, end to end: the wall clock and the processor time of the whole
 // process (all threads, llvmpipe's too) per frame; the table at the end puts each scene's
-// against Parking's.
+// against Parking's. After the measured frames, one more frame is drawn as fragment counts
+// (GlRenderBackend::Settings::countFragments): how many screens' worth of pixels the world's
+// passes shaded, beside the interface's own count of what it shaded in the last frame.
+// Each scene is then run again with nothing drawn (the headless back end, the same frames),
+// and the table puts the drawn frame's processor time against the headless one's.
 //
 // The asset folder is the game's own, except `levels`, which holds this bench's catalogues
 // (written next to the program at start, one folder per process, removed at the end). The
@@ -49,6 +59,7 @@
 #include "platform/window/WindowHost.h"
 #include "progress/SceneController.h"
 #include "sandbox/FightReporter.h"
+#include "ui/CompanyLogo.h"
 #include "support/ArenaFight.h"
 #include "support/BenchScenes.h"
 
@@ -92,7 +103,13 @@ std::vector<std::string> DefaultScenes() {
     std::vector<std::string> out{"FightSandbox"};
     out.insert(out.end(), bench::kFightScenes.begin(), bench::kFightScenes.end());
     out.push_back("MainMenu");
+    out.insert(out.end(), {"City", "Start", "WinWindow", "LoseWindow"});
     return out;
+}
+
+// The scene a row loads: the windows' rows are decided Parking fights.
+std::string SceneOfRow(const std::string& row) {
+    return row == "WinWindow" || row == "LoseWindow" ? bench::kFightScenes.front() : row;
 }
 
 // The GL back end with a clock round its frame: Render, then glFinish, so the figure is
@@ -201,6 +218,8 @@ struct SceneRow {
     double wallPerFrame = 0;  // the measured frames end to end, the last drawing finished
     double cpuPerFrame = 0;   // processor time of the whole process over the same span
     double meshDraws = 0, triangles = 0;
+    double worldShaded = -1, uiShaded = -1;  // screens' worth of pixels shaded, one frame
+    double headlessWall = -1, headlessCpu = -1;  // the same run again, drawing nothing
     bool ok = true;
 };
 
@@ -216,7 +235,10 @@ SceneRow RunScene(const Options& opt, WindowHost* window, const fs::path& dataDi
     SceneRow row;
     row.scene = scene;
     const bool sandbox = scene == "FightSandbox";
-    const bool menu = scene == "MainMenu";
+    const bool splash = scene == "Start";
+    const bool menu = scene == "MainMenu" || scene == "City" || splash;  // no fight to arm
+    const bool win = scene == "WinWindow", lose = scene == "LoseWindow";
+    const std::string load = SceneOfRow(scene);
     // The sandbox starts from a first launch (its catalogue has one level); the other scenes
     // from a returning player's save at the bench's level.
     fs::remove_all(dataDir);
@@ -250,8 +272,13 @@ SceneRow RunScene(const Options& opt, WindowHost* window, const fs::path& dataDi
         for (Component* c : engine.LiveComponents())
             if (auto* hp = dynamic_cast<HPController*>(c); hp && !hp->enemyController.Get()) hp->hpCount = 1000000;
     } else {
-        bench::EnterScene(scene);
+        bench::EnterScene(load);
         if (!menu) reporter = bench::ArmArenaFight(engine);
+        if (splash) {
+            engine.RunFrames(1);  // the splash's first frame starts its switch; stop it there
+            for (Component* c : engine.LiveComponents())
+                if (auto* logo = dynamic_cast<CompanyLogo*>(c)) logo->StopAllRoutines();
+        }
     }
     EnemiesSpawner* spawner = EnemiesSpawner::Instance.Get();
     if (!menu && (!spawner || !reporter)) {
@@ -261,7 +288,24 @@ SceneRow RunScene(const Options& opt, WindowHost* window, const fs::path& dataDi
         return row;
     }
 
-    engine.RunFrames(opt.warmup);
+    if ((win || lose) && spawner) {
+        // The fight under way: the intro over, the controller on (it starts clean on its
+        // first frame).
+        for (int f = 0; f < 600; ++f) {
+            const SceneController* c = SceneController::Instance.Get();
+            if (c && c->isActiveAndEnabled()) break;
+            engine.Step();
+        }
+        engine.RunFrames(30);
+        if (win)
+            for (int i = 0; i < spawner->EnemiesCount(); ++i) SceneController::SetWin();
+        else
+            SceneController::SetLose();
+        // The window opens 2.5 s of game time after the deciding fall.
+        engine.RunFrames(std::max(opt.warmup, 240));
+    } else {
+        engine.RunFrames(opt.warmup);
+    }
     if (window) window->Present();
     const int hitsBots0 = reporter ? reporter->HitsOnBots() : 0, hitsPlayer0 = reporter ? reporter->HitsOnPlayer() : 0;
 
@@ -319,11 +363,17 @@ SceneRow RunScene(const Options& opt, WindowHost* window, const fs::path& dataDi
                 row.wallPerFrame, row.cpuPerFrame);
     if (timed) {
         const GlRenderBackend::Stats& st = timed->gl().lastStats();
-        std::printf("last frame: %d cameras, %d clears, %d mesh draws in %d calls (%d with stand-ins), %d triangles, %d blob shadows, %d particles; interface %d draw calls\n",
-                    st.cameras, st.clears, st.meshDraws, st.drawCalls, st.coarserDraws, st.triangles, st.blobShadows, st.particles, ui->lastStats().drawCalls);
+        const UiOverlayPass::Stats& us = ui->lastStats();
+        std::printf("last frame: %d cameras, %d clears, %d mesh draws in %d calls (%d with stand-ins), %d triangles, %d blob shadows, %d particles; interface %d draw calls, %.0f pixels shaded (%.2f screens), %.0f hidden ones left out\n",
+                    st.cameras, st.clears, st.meshDraws, st.drawCalls, st.coarserDraws, st.triangles, st.blobShadows, st.particles, us.drawCalls,
+                    us.pixels, us.pixels / (static_cast<double>(Screen::width()) * Screen::height()), us.hiddenPixels);
         std::printf("per measured frame: %.1f mesh draws, %.0f triangles\n", row.meshDraws, row.triangles);
     }
-    if (reporter) {
+    if (win || lose) {
+        // The window stands over the arena: the fight decided, no longer fought.
+        const SceneController* c = SceneController::Instance.Get();
+        if (!c || !c->IsGameOver()) std::printf("INVALID: the fight was not decided\n"), row.ok = false;
+    } else if (reporter) {
         std::printf("hits on bots %d, on the player %d, fight %s\n", reporter->HitsOnBots() - hitsBots0,
                     reporter->HitsOnPlayer() - hitsPlayer0, FightReporter::OutcomeName(reporter->Result()));
         const int asked = sandbox ? opt.bots : bench::kArenaBots;
@@ -335,6 +385,20 @@ SceneRow RunScene(const Options& opt, WindowHost* window, const fs::path& dataDi
     if (const std::string png = PngFor(opt, scene); !png.empty() && window) {
         const FrameCapture::Image image = FrameCapture::Read(Screen::width(), Screen::height());
         if (!FrameCapture::WritePng(png, image)) row.ok = false;
+    }
+    if (timed) {
+        // One more frame drawn as the count of fragments the world's passes shade (see
+        // GlRenderBackend::Settings::countFragments); the interface counts its own.
+        row.uiShaded = ui->lastStats().pixels / (static_cast<double>(Screen::width()) * Screen::height());
+        timed->gl().settings().countFragments = true;
+        engine.Step();
+        timed->gl().settings().countFragments = false;
+        const FrameCapture::Image counts = FrameCapture::Read(Screen::width(), Screen::height());
+        double shaded = 0;
+        for (int y = 0; y < counts.height; ++y)
+            for (int x = 0; x < counts.width; ++x) shaded += counts.At(x, y).r;
+        row.worldShaded = shaded / (static_cast<double>(counts.width) * counts.height);
+        std::printf("fragments shaded, in screens: world %.2f, interface %.2f\n", row.worldShaded, row.uiShaded);
     }
     std::fflush(stdout);
     engine.Quit();
@@ -375,12 +439,19 @@ int main(int argc, char** argv) {
     std::vector<SceneRow> rows;
     bool ok = true;
     for (const std::string& scene : opt.scenes) {
-        if (!bench::SceneBuilt(game, scene)) {
+        if (!bench::SceneBuilt(game, SceneOfRow(scene))) {
             rows.push_back({scene});
             continue;
         }
         const int errorsBefore = errors;
         rows.push_back(RunScene(opt, window.get(), dataDir, scene));
+        if (window) {
+            // The same scene and frames with nothing drawn, for what the drawing adds.
+            const SceneRow headless = RunScene(opt, nullptr, dataDir, scene);
+            rows.back().headlessWall = headless.wallPerFrame;
+            rows.back().headlessCpu = headless.cpuPerFrame;
+            rows.back().ok = rows.back().ok && headless.ok;
+        }
         if (errors != errorsBefore) {
             std::printf("%s: %d error lines (first ones on stderr)\n", scene.c_str(), errors - errorsBefore);
             rows.back().ok = false;
@@ -396,18 +467,26 @@ int main(int argc, char** argv) {
         if (base > 0) std::snprintf(out, sizeof out, "%.2f", value / base);
         return std::string(out);
     };
+    auto added = [](const SceneRow& r) {
+        char out[32] = "-";
+        if (r.headlessCpu >= 0) std::snprintf(out, sizeof out, "%.2f", r.cpuPerFrame - r.headlessCpu);
+        return std::string(out);
+    };
     std::printf("\n| scene | bots | wall ms/frame | processor ms/frame (all threads) | wall / Parking's | processor / "
-                "Parking's | frame mean (p99) | drawing mean | mesh draws | triangles |\n");
-    std::printf("|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
+                "Parking's | frame mean (p99) | drawing mean | mesh draws | triangles | world shaded, screens | interface shaded, screens "
+                "| headless wall ms/frame | headless processor ms/frame | processor the drawing adds, ms/frame |\n");
+    std::printf("|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
     for (const SceneRow& r : rows) {
         if (r.wallPerFrame <= 0) {
-            std::printf("| %s | %s | | | | | | | | |\n", r.scene.c_str(), r.ok ? "not built" : "FAILED");
+            std::printf("| %s | %s | | | | | | | | | | | | | |\n", r.scene.c_str(), r.ok ? "not built" : "FAILED");
             continue;
         }
-        std::printf("| %s | %d | %.2f | %.2f | %s | %s | %.2f (%.2f) | %.2f | %.1f | %.0f |\n", r.scene.c_str(), r.bots,
-                    r.wallPerFrame, r.cpuPerFrame, ratio(r.wallPerFrame, parking ? parking->wallPerFrame : 0).c_str(),
+        std::printf("| %s | %d | %.2f | %.2f | %s | %s | %.2f (%.2f) | %.2f | %.1f | %.0f | %.2f | %.2f | %.2f | %.2f | %s |\n",
+                    r.scene.c_str(), r.bots, r.wallPerFrame, r.cpuPerFrame,
+                    ratio(r.wallPerFrame, parking ? parking->wallPerFrame : 0).c_str(),
                     ratio(r.cpuPerFrame, parking ? parking->cpuPerFrame : 0).c_str(), r.frameMean, r.frameP99,
-                    r.drawMean, r.meshDraws, r.triangles);
+                    r.drawMean, r.meshDraws, r.triangles, r.worldShaded, r.uiShaded, r.headlessWall, r.headlessCpu,
+                    added(r).c_str());
     }
     Log::RemoveListener(listener);
     window.reset();

@@ -7,6 +7,7 @@
 
 #include <epoxy/gl.h>
 
+#include <functional>
 #include <vector>
 
 namespace pb::test {
@@ -329,6 +330,67 @@ TEST_F(GlRenderBackendTest, RenderersSharingAMeshEachKeepTheirOwnColourScaleAndO
         EXPECT_EQ(gl->lastStats().meshDraws, 4) << c.what;
         EXPECT_EQ(gl->lastStats().drawCalls, 2) << c.what << ": one call for the opaque pair, one for the see-through";
     }
+}
+
+TEST_F(GlRenderBackendTest, ALargeSurfaceUnderAnotherIsNotShadedWhereTheOtherCovers) {
+    // Two large surfaces, one hiding part of the other: a wall with a panel in front of it
+    // seen level, and a floor with a tile lying on it seen from above, the floor's centre
+    // nearer the camera than the tile's. A small box near the camera shares the wall's and
+    // the floor's mesh. Drawn as fragment counts, every pixel is shaded once, whichever
+    // surface was made first.
+    struct Case {
+        const char* what;
+        bool fromAbove;
+        bool coveredFirst;  // the wall or floor made before the panel or tile
+    };
+    const Case cases[] = {{"wall made first, seen level", false, true},
+                          {"panel made first, seen level", false, false},
+                          {"floor made first, seen from above", true, true},
+                          {"tile made first, seen from above", true, false}};
+    GlRenderBackend::Settings counting = DefaultSettings();
+    counting.countFragments = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FreshEngine(counting);
+        Camera& cam = MakeCamera("Camera", c.fromAbove ? Vector3{0, 9, -5} : Vector3{0, 0, -6}, kSky);
+        if (c.fromAbove) cam.transform().LookAt({0, 0, 1});
+        MakeLight({0, 0, 1});
+        Vector3 onTop, onCovered;  // a point on the covering surface, one on the covered beside it
+        std::function<void()> covered, cover;
+        if (c.fromAbove) {
+            MakeShape("Box", {2.5f, 0.5f, -2}, kSky);
+            covered = [] { MakeShape("Floor", {0, -0.5f, -2}, kSky).transform().SetLocalScale({16, 1, 16}); };
+            cover = [] { MakeShape("Tile", {0, 0.05f, 2}, kSky, "roundedbox").transform().SetLocalScale({6, 0.1f, 6}); };
+            onTop = {0, 0.1f, 2};
+            onCovered = {-1, 0, -2.5f};
+        } else {
+            MakeShape("Box", {0.9f, 2.0f, -1}, kSky);
+            covered = [] { MakeShape("Wall", {0, 0, 2}, kSky).transform().SetLocalScale({12, 12, 1}); };
+            cover = [] { MakeShape("Panel", {0, 0, 1.4f}, kSky, "roundedbox").transform().SetLocalScale({6, 6, 0.2f}); };
+            onTop = {-0.5f, -1.5f, 1.3f};
+            onCovered = {0, -3.8f, 1.5f};
+        }
+        if (c.coveredFirst) covered(), cover();
+        else cover(), covered();
+
+        const FrameCapture::Image img = DrawFrame();
+        auto count = [&](Vector3 world) {
+            const Vector3 s = cam.WorldToScreenPoint(world);
+            return static_cast<int>(img.At(static_cast<int>(s.x), static_cast<int>(s.y)).r);
+        };
+        EXPECT_EQ(count(onTop), 1) << "where the panel or tile covers";
+        EXPECT_EQ(count(onCovered), 1) << "the wall or floor beside it";
+        int most = 0;
+        for (int y = 0; y < img.height; ++y)
+            for (int x = 0; x < img.width; ++x) most = std::max(most, static_cast<int>(img.At(x, y).r));
+        EXPECT_EQ(most, 1) << "every surface here is convex and the hiding ones go first: no pixel is shaded twice";
+        EXPECT_EQ(gl->lastStats().meshDraws, 3);
+    }
+    // Counting off again: the scene's own colours (the floor faces the light straight on).
+    gl->settings().countFragments = false;
+    const FrameCapture::Image img = DrawFrame();
+    EXPECT_FALSE(img.At(kWidth / 2, kHeight / 2).r <= 2 && img.At(kWidth / 2, kHeight / 2).b == 0)
+        << "a count, not a picture: " << Describe(img.At(kWidth / 2, kHeight / 2));
 }
 
 TEST_F(GlRenderBackendTest, RoundShapesFewPixelsAcrossTakeAStandInThatCoversTheSamePixels) {

@@ -201,16 +201,60 @@ TEST_F(ImageDrawTest, CanvasScalingMovesAndSizesElementsWithTheScreen) {
     }
 }
 
-TEST_F(ImageDrawTest, ManyImagesAndLabelsOnOnePageDrawInOneCall) {
+TEST_F(ImageDrawTest, DrawCallsDoNotGrowWithTheNumberOfElements) {
+    // A call per kind of element in use (each kind has a shader of its own); more elements
+    // of the same kinds on the same page join those calls.
     Canvas& canvas = MakeCanvas();
-    for (int i = 0; i < 6; ++i) {
+    auto column = [&](int i) {
         MakeImage(canvas.transform(), "Plain" + std::to_string(i), {5.0f + 30 * i, 5, 25, 25}, kRed);
         MakeImage(canvas.transform(), "Picture" + std::to_string(i), {5.0f + 30 * i, 40, 25, 25}, Color::white(), "two_tone");
         MakeText(canvas.transform(), "Label" + std::to_string(i), {5.0f + 30 * i, 75, 30, 40}, "7", 16);
-    }
+    };
+    column(0);
+    DrawFrame();
+    EXPECT_EQ(pass->lastStats().graphics, 3);
+    const int callsForOne = pass->lastStats().drawCalls;
+    for (int i = 1; i < 6; ++i) column(i);
     DrawFrame();
     EXPECT_EQ(pass->lastStats().graphics, 18);
-    EXPECT_EQ(pass->lastStats().drawCalls, 1);
+    EXPECT_EQ(pass->lastStats().drawCalls, callsForOne);
+}
+
+TEST_F(ImageDrawTest, AnElementJoinsAnEarlierCallOnlyWhenNothingDrawnBetweenOverlapsIt) {
+    // Red and green panels share a shader; the picture between them overlaps the green one,
+    // so the green one must still come after the picture.
+    Canvas& canvas = MakeCanvas();
+    MakeImage(canvas.transform(), "Red", {10, 10, 40, 40}, kRed);
+    MakeImage(canvas.transform(), "Picture", {30, 30, 40, 40}, Color::white(), "two_tone");
+    MakeImage(canvas.transform(), "Green", {50, 50, 40, 40}, kGreen);
+    MakeImage(canvas.transform(), "FarGreen", {150, 10, 30, 30}, kGreen);  // overlaps nothing
+    const FrameCapture::Image frame = DrawFrame();
+    EXPECT_TRUE(Near(frame.At(60, 60), kGreen, 3)) << "green over the picture: " << Describe(frame.At(60, 60));
+    EXPECT_TRUE(Near(frame.At(20, 20), kRed, 3)) << Describe(frame.At(20, 20));
+    EXPECT_FALSE(Near(frame.At(40, 40), kRed, 40)) << "the picture over red: " << Describe(frame.At(40, 40));
+    EXPECT_TRUE(Near(frame.At(165, 25), kGreen, 3)) << Describe(frame.At(165, 25));
+}
+
+TEST_F(ImageDrawTest, ARadialFillDrawnLaterStaysOverWhatItOverlaps) {
+    // A pie fill on the same page as an earlier one may share its call only when nothing
+    // drawn between them lies under it. Here the red panel between them lies under the
+    // second pie's middle, away from the pie's outline and the ends of its sweep.
+    Canvas& canvas = MakeCanvas();
+    auto pie = [&](const std::string& name, Rect r) {
+        Image& img = MakeImage(canvas.transform(), name, r, Color::white(), "two_tone");
+        img.type = Image::Type::Filled;
+        img.fillMethod = Image::FillMethod::Radial360;
+        img.SetFillAmount(0.75f);
+    };
+    pie("FarPie", {150, 10, 40, 40});
+    MakeImage(canvas.transform(), "Red", {45, 45, 30, 30}, kRed);
+    pie("Pie", {20, 20, 80, 80});
+    const FrameCapture::Image frame = DrawFrame();
+    // Three quarters clockwise from the bottom: all but the lower-right quarter.
+    for (const auto& [x, y] : {std::pair{52, 52}, std::pair{52, 68}, std::pair{68, 68}})
+        EXPECT_FALSE(Near(frame.At(x, y), kRed, 40)) << "the pie over red at " << x << "," << y << ": " << Describe(frame.At(x, y));
+    EXPECT_TRUE(Near(frame.At(68, 52), kRed, 3)) << "the pie's open quarter shows red: " << Describe(frame.At(68, 52));
+    EXPECT_FALSE(IsBackground(frame.At(160, 40))) << Describe(frame.At(160, 40));
 }
 
 TEST_F(ImageDrawTest, SpritesComeFromPngFilesAndMissingOnesArePlainPanels) {

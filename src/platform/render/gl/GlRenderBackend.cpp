@@ -90,6 +90,25 @@ void main() {
 }
 )";
 
+// Settings::countFragments: a count of one per fragment (1/255 in the red channel, added).
+constexpr const char* kCountFragment = R"(#version 300 es
+precision mediump float;
+out vec4 oColor;
+void main() {
+    oColor = vec4(1.0 / 255.0, 0.0, 0.0, 0.0);
+}
+)";
+
+constexpr const char* kDiscCountFragment = R"(#version 300 es
+precision mediump float;
+in vec2 vCorner;
+out vec4 oColor;
+void main() {
+    if (length(vCorner) >= 1.0) discard;
+    oColor = vec4(1.0 / 255.0, 0.0, 0.0, 0.0);
+}
+)";
+
 constexpr float kBlobSoftness = 0.15f;      // blob shadows fade from near their centre
 constexpr float kParticleSoftness = 0.55f;  // particles keep a solid core
 constexpr float kBlobLift = 0.01f;          // above the ground, against depth fighting
@@ -177,8 +196,27 @@ GlRenderBackend::~GlRenderBackend() {
     if (discVao_) glDeleteVertexArrays(1, &discVao_);
 }
 
+void GlRenderBackend::SetBlending(bool blend) const {
+    if (settings_.countFragments) {
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_ONE, GL_ONE);
+    } else if (blend) {
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    } else {
+        glDisable(GL_BLEND);
+    }
+}
+
 void GlRenderBackend::Render(const RenderFrame& frame) {
     stats_ = {};
+    const bool counting = settings_.countFragments;
+    if (counting && !litCount_) {
+        litCount_ = std::make_unique<GlProgram>("lit count", kLitVertex, kCountFragment);
+        litCountViewProj_ = litCount_->Uniform("uViewProj");
+        discCount_ = std::make_unique<GlProgram>("disc count", kDiscVertex, kDiscCountFragment);
+        discCountViewProj_ = discCount_->Uniform("uViewProj");
+    }
     const int width = static_cast<int>(frame.displaySize.x), height = static_cast<int>(frame.displaySize.y);
 
     // The first directional light; without one, surfaces get the ambient light alone.
@@ -197,7 +235,8 @@ void GlRenderBackend::Render(const RenderFrame& frame) {
     // usual frame), otherwise here, under the cameras. A software renderer pays for every
     // clear in full (colour and depth over the whole surface).
     if (!CoversSurface(frame, width, height)) {
-        glClearColor(settings_.clearColor.r, settings_.clearColor.g, settings_.clearColor.b, settings_.clearColor.a);
+        if (counting) glClearColor(0, 0, 0, 0);
+        else glClearColor(settings_.clearColor.r, settings_.clearColor.g, settings_.clearColor.b, settings_.clearColor.a);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         ++stats_.clears;
     }
@@ -206,7 +245,7 @@ void GlRenderBackend::Render(const RenderFrame& frame) {
     stats_.cameras = static_cast<int>(frame.cameras.size());
 
     glDisable(GL_SCISSOR_TEST);
-    if (overlay_) {
+    if (overlay_ && !counting) {
         glViewport(0, 0, width, height);
         glDisable(GL_DEPTH_TEST);
         glDisable(GL_CULL_FACE);
@@ -239,7 +278,8 @@ void GlRenderBackend::DrawCamera(const RenderFrame& frame, size_t index) {
     glDepthMask(GL_TRUE);
     switch (cam.clearFlags) {
         case CameraClearFlags::SolidColor:
-            glClearColor(cam.backgroundColor.r, cam.backgroundColor.g, cam.backgroundColor.b, cam.backgroundColor.a);
+            if (settings_.countFragments) glClearColor(0, 0, 0, 0);
+            else glClearColor(cam.backgroundColor.r, cam.backgroundColor.g, cam.backgroundColor.b, cam.backgroundColor.a);
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
             ++stats_.clears;
             break;
@@ -258,13 +298,12 @@ void GlRenderBackend::DrawCamera(const RenderFrame& frame, size_t index) {
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     glFrontFace(GL_CW);  // meshes wind clockwise seen from the front, and the view keeps that
-    glDisable(GL_BLEND);
+    SetBlending(false);
     DrawRenderers(frame, index, viewProj, false);
 
     // Blob shadows on the ground.
     glDisable(GL_CULL_FACE);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    SetBlending(true);
     glDepthMask(GL_FALSE);
     discs_.clear();
     for (const BlobShadow* s : frame.blobShadows) {
@@ -332,7 +371,7 @@ void GlRenderBackend::DrawRenderers(const RenderFrame& frame, size_t index, cons
             gpu = coarser.get();
         }
         if (gpu != cached->gpu.get()) ++stats_.coarserDraws;
-        Item item{gpu, depth, 0, b.extents.magnitude() > kLargeExtent,
+        Item item{gpu, depth, 0, b.extents.magnitude() > kLargeExtent, b.center.y + b.extents.y,
                   static_cast<uint32_t>(instances_.size() / Layout::kFloats)};
         items_.push_back(item);
         instances_.resize(instances_.size() + Layout::kFloats, 0.0f);
@@ -352,21 +391,33 @@ void GlRenderBackend::DrawRenderers(const RenderFrame& frame, size_t index, cons
         // Far to near, so nearer see-through surfaces blend over farther ones.
         std::sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) { return a.depth > b.depth; });
     } else {
-        // Near to far; then each mesh gets the rank of its nearest renderer, so that runs of
-        // one mesh draw in one call and still roughly near to far; large ones last.
+        // Near to far. The small ones then each get the rank of their mesh's nearest
+        // renderer, so that runs of one mesh draw in one call and still roughly near to far.
+        // The large ones (few, each over much of the screen: floors, walls, pools, stands)
+        // go last, one call per run of a mesh. Seen from above they lie in layers, and the
+        // higher hides the lower: a camera looking down draws them highest first (tiles and
+        // painted lines before the floor they lie on, a roof before the building under it),
+        // any other camera near to far. Grouped by mesh or by their centres' depths, a floor
+        // would go before the tiles on it and be shaded where they cover it.
         std::sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
             return a.large != b.large ? b.large : a.depth < b.depth;
         });
         rankOf_.clear();
         for (Item& it : items_) {
+            if (it.large) {
+                it.rank = 0;
+                continue;
+            }
             const GlMesh* key = it.mesh;
             size_t k = 0;
             while (k < rankOf_.size() && rankOf_[k] != key) ++k;
             if (k == rankOf_.size()) rankOf_.push_back(key);
             it.rank = static_cast<int>(k);
         }
-        std::sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
+        const bool fromAbove = forward.y < 0;
+        std::stable_sort(items_.begin(), items_.end(), [fromAbove](const Item& a, const Item& b) {
             if (a.large != b.large) return b.large;
+            if (a.large && fromAbove && a.top != b.top) return a.top > b.top;
             return a.rank != b.rank ? a.rank < b.rank : a.depth < b.depth;
         });
     }
@@ -376,11 +427,16 @@ void GlRenderBackend::DrawRenderers(const RenderFrame& frame, size_t index, cons
         std::copy_n(instances_.data() + static_cast<size_t>(items_[i].slot) * Layout::kFloats, Layout::kFloats,
                     sorted_.data() + i * Layout::kFloats);
 
-    glUseProgram(lit_->id());
-    glUniformMatrix4fv(litViewProj_, 1, GL_FALSE, viewProj.m);
-    glUniform3f(litAmbient_, settings_.ambient.r, settings_.ambient.g, settings_.ambient.b);
-    glUniform3f(litLightDir_, lightDir_.x, lightDir_.y, lightDir_.z);
-    glUniform3f(litLightColor_, lightColor_.r, lightColor_.g, lightColor_.b);
+    if (settings_.countFragments) {
+        glUseProgram(litCount_->id());
+        glUniformMatrix4fv(litCountViewProj_, 1, GL_FALSE, viewProj.m);
+    } else {
+        glUseProgram(lit_->id());
+        glUniformMatrix4fv(litViewProj_, 1, GL_FALSE, viewProj.m);
+        glUniform3f(litAmbient_, settings_.ambient.r, settings_.ambient.g, settings_.ambient.b);
+        glUniform3f(litLightDir_, lightDir_.x, lightDir_.y, lightDir_.z);
+        glUniform3f(litLightColor_, lightColor_.r, lightColor_.g, lightColor_.b);
+    }
     glDepthMask(transparent ? GL_FALSE : GL_TRUE);
 
     // The whole pass in one upload; the old storage is let go, not waited for.
@@ -404,9 +460,14 @@ void GlRenderBackend::DrawRenderers(const RenderFrame& frame, size_t index, cons
 
 void GlRenderBackend::DrawDiscs(const Matrix4x4& viewProj, float softness) {
     if (discs_.empty()) return;
-    glUseProgram(disc_->id());
-    glUniformMatrix4fv(discViewProj_, 1, GL_FALSE, viewProj.m);
-    glUniform1f(discSoftness_, softness);
+    if (settings_.countFragments) {
+        glUseProgram(discCount_->id());
+        glUniformMatrix4fv(discCountViewProj_, 1, GL_FALSE, viewProj.m);
+    } else {
+        glUseProgram(disc_->id());
+        glUniformMatrix4fv(discViewProj_, 1, GL_FALSE, viewProj.m);
+        glUniform1f(discSoftness_, softness);
+    }
     glBindVertexArray(discVao_);
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
     const size_t bytes = discs_.size() * sizeof(Disc);

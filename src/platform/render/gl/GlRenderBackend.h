@@ -18,8 +18,11 @@
 // matrix and colour into one instance buffer (uploaded once per pass) and draws each run
 // of renderers that share a mesh in one call. Opaque renderers go small ones first, by
 // mesh (the mesh nearest the camera first), then near to far within a mesh, and the large
-// ones (floors, walls) last, so the software renderer shades little that is hidden later;
-// see-through ones go far to near. Lighting is worked out per vertex.
+// ones (floors, walls, pools, stands) last: seen from above the highest first (tiles and
+// painted lines before the floor they lie on), seen from any other side near to far; so
+// the software renderer shades little that is hidden later. See-through ones go far to
+// near. Lighting is worked out per vertex. `Settings::countFragments` draws how many
+// times each pixel was shaded instead, for measuring that.
 //
 // A round built-in shape that covers few pixels is drawn with a coarser stand-in of itself
 // (MeshShapes::CoarserVersions: fewer segments, an outline within half a pixel of the full
@@ -50,6 +53,11 @@ public:
     struct Settings {
         Color ambient{0.38f, 0.40f, 0.46f, 1.0f};  // light that reaches every surface
         Color clearColor{0, 0, 0, 1};              // the surface under every camera, each frame
+        // Draws the fragments' count in place of the picture, for measuring overdraw: every
+        // clear is to black and every fragment of the cameras' passes that the depth test
+        // lets through (what a software renderer shades) adds 1/255 to the red channel, so
+        // a pixel's red byte is how many times it was shaded. The overlay pass is left out.
+        bool countFragments = false;
     };
 
     // Throws std::runtime_error when there is no current GL ES 3.0 (or GL 3.3) context, or
@@ -105,6 +113,7 @@ private:
         float depth;     // along the camera's view, of the bounds' centre
         int rank;        // opaque: the run order of its mesh
         bool large;      // opaque: drawn after the small ones
+        float top;       // opaque: the highest point of its bounds
         uint32_t slot;   // into instances_
     };
     const CachedMesh* MeshFor(const std::shared_ptr<const Mesh>& mesh);
@@ -116,6 +125,12 @@ private:
     Settings settings_;
     std::unique_ptr<GlProgram> lit_;
     std::unique_ptr<GlProgram> disc_;
+    // Settings::countFragments: the same shapes, each fragment adding one count; made on the
+    // first frame that counts.
+    std::unique_ptr<GlProgram> litCount_, discCount_;
+    int litCountViewProj_ = -1, discCountViewProj_ = -1;
+    // Opaque surfaces write their colour; see-through ones blend (counting: every pass adds).
+    void SetBlending(bool blend) const;
     int litViewProj_ = -1, litAmbient_ = -1, litLightDir_ = -1, litLightColor_ = -1;
     unsigned litInstanceVbo_ = 0;
     size_t litInstanceCapacity_ = 0;  // instances the lit instance buffer holds

@@ -1,7 +1,6 @@
 #include "platform/render/gl/GlUiBatch.h"
 
 #include "platform/render/gl/GlProgram.h"
-#include "platform/render/gl/GlTexture.h"
 
 #include <epoxy/gl.h>
 
@@ -12,11 +11,11 @@ constexpr const char* kVertex = R"(#version 300 es
 layout(location = 0) in vec2 aPosition;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
-layout(location = 3) in vec4 aParams;
+layout(location = 3) in vec3 aParams;
 uniform vec2 uScreen;
 out vec2 vUv;
 out vec4 vColor;
-out vec4 vParams;
+out vec3 vParams;
 void main() {
     vUv = aUv;
     vColor = aColor;
@@ -25,40 +24,66 @@ void main() {
 }
 )";
 
-// Mode 0: a picture, tinted. Mode 1: a glyph's distance field, edge smoothed over about
-// one screen pixel. Mode 2: a rounded rectangle from its distance.
-constexpr const char* kFragment = R"(#version 300 es
+constexpr const char* kFlat = R"(#version 300 es
 precision mediump float;
-uniform sampler2D uSprite;
-uniform sampler2D uGlyphs;
-in vec2 vUv;
 in vec4 vColor;
-in vec4 vParams;
 out vec4 oColor;
 void main() {
-    if (vParams.x < 0.5) {
-        oColor = texture(uSprite, vUv) * vColor;
-    } else if (vParams.x < 1.5) {
-        float d = texture(uGlyphs, vUv).r;
-        float w = max(fwidth(d), 1.0 / 255.0);
-        float a = clamp((d - 0.502) / w + 0.5, 0.0, 1.0);
-        oColor = vec4(vColor.rgb, vColor.a * a);
-    } else {
-        highp vec2 q = abs(vUv) - vParams.yz + vParams.w;
-        highp float sd = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - vParams.w;
-        oColor = vec4(vColor.rgb, vColor.a * clamp(0.5 - sd, 0.0, 1.0));
-    }
+    oColor = vColor;
+}
+)";
+
+constexpr const char* kPicture = R"(#version 300 es
+precision mediump float;
+uniform sampler2D uTexture;
+in vec2 vUv;
+in vec4 vColor;
+out vec4 oColor;
+void main() {
+    oColor = texture(uTexture, vUv) * vColor;
+}
+)";
+
+constexpr const char* kGlyph = R"(#version 300 es
+precision mediump float;
+uniform sampler2D uTexture;
+in vec2 vUv;
+in vec4 vColor;
+out vec4 oColor;
+void main() {
+    float d = texture(uTexture, vUv).r;
+    float w = max(fwidth(d), 1.0 / 255.0);
+    float a = clamp((d - 0.502) / w + 0.5, 0.0, 1.0);
+    oColor = vec4(vColor.rgb, vColor.a * a);
+}
+)";
+
+constexpr const char* kRounded = R"(#version 300 es
+precision mediump float;
+in vec2 vUv;
+in vec4 vColor;
+in vec3 vParams;
+out vec4 oColor;
+void main() {
+    highp vec2 q = abs(vUv) - vParams.xy + vParams.z;
+    highp float sd = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - vParams.z;
+    oColor = vec4(vColor.rgb, vColor.a * clamp(0.5 - sd, 0.0, 1.0));
 }
 )";
 
 }  // namespace
 
 GlUiBatch::GlUiBatch() {
-    program_ = std::make_unique<GlProgram>("ui", kVertex, kFragment);
-    screenUniform_ = program_->Uniform("uScreen");
-    glUseProgram(program_->id());
-    glUniform1i(program_->Uniform("uSprite"), 0);
-    glUniform1i(program_->Uniform("uGlyphs"), 1);
+    const char* names[kShaderCount] = {"ui flat", "ui picture", "ui glyph", "ui rounded"};
+    const char* fragments[kShaderCount] = {kFlat, kPicture, kGlyph, kRounded};
+    for (int i = 0; i < kShaderCount; ++i) {
+        programs_[i] = std::make_unique<GlProgram>(names[i], kVertex, fragments[i]);
+        screenUniforms_[i] = programs_[i]->Uniform("uScreen");
+        if (const int sampler = programs_[i]->Uniform("uTexture"); sampler >= 0) {
+            glUseProgram(programs_[i]->id());
+            glUniform1i(sampler, 0);
+        }
+    }
     glUseProgram(0);
 
     glGenVertexArrays(1, &vao_);
@@ -75,25 +100,18 @@ GlUiBatch::GlUiBatch() {
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<const void*>(offsetof(UiVertex, r)));
     glEnableVertexAttribArray(3);
-    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(UiVertex, mode)));
+    glVertexAttribPointer(3, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(UiVertex, p0)));
     glBindVertexArray(0);
-
-    // Bound for runs without a picture, so the sampler always has a texture.
-    const uint8_t white[4] = {255, 255, 255, 255};
-    white_ = CreateTexture(TextureFormat::Rgba8, 1, 1, white, TextureFilter::Nearest);
 }
 
 GlUiBatch::~GlUiBatch() {
-    DeleteTexture(white_);
     if (ibo_) glDeleteBuffers(1, &ibo_);
     if (vbo_) glDeleteBuffers(1, &vbo_);
     if (vao_) glDeleteVertexArrays(1, &vao_);
 }
 
 int GlUiBatch::Draw(Vector2 screenSize, std::span<const UiVertex> vertices, std::span<const uint32_t> indices,
-                    std::span<const UiDrawRun> runs, unsigned glyphTexture) {
-    glUseProgram(program_->id());
-    glUniform2f(screenUniform_, screenSize.x, screenSize.y);
+                    std::span<const UiDrawRun> runs) {
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
     const size_t vbytes = vertices.size_bytes(), ibytes = indices.size_bytes();
@@ -105,17 +123,37 @@ int GlUiBatch::Draw(Vector2 screenSize, std::span<const UiVertex> vertices, std:
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(iboCapacity_), nullptr, GL_STREAM_DRAW);
     glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(ibytes), indices.data());
 
-    glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, glyphTexture);
     glActiveTexture(GL_TEXTURE0);
     int calls = 0;
+    int program = -1;
+    bool blending = true, screenSet[kShaderCount] = {};
+    unsigned bound = 0;
+    glEnable(GL_BLEND);
     for (const UiDrawRun& run : runs) {
         if (run.count == 0) continue;
-        glBindTexture(GL_TEXTURE_2D, run.texture ? run.texture : white_);
+        const int p = static_cast<int>(run.shader);
+        if (p != program) {
+            program = p;
+            glUseProgram(programs_[p]->id());
+            if (!screenSet[p]) {
+                glUniform2f(screenUniforms_[p], screenSize.x, screenSize.y);
+                screenSet[p] = true;
+            }
+        }
+        if (run.blend != blending) {
+            blending = run.blend;
+            if (blending) glEnable(GL_BLEND);
+            else glDisable(GL_BLEND);
+        }
+        if (run.texture && run.texture != bound) {
+            bound = run.texture;
+            glBindTexture(GL_TEXTURE_2D, bound);
+        }
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(run.count), GL_UNSIGNED_INT,
                        reinterpret_cast<const void*>(static_cast<size_t>(run.first) * sizeof(uint32_t)));
         ++calls;
     }
+    if (!blending) glEnable(GL_BLEND);
     glBindVertexArray(0);
     return calls;
 }

@@ -9,6 +9,7 @@
 
 #include <stb_image.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -184,7 +185,62 @@ SpriteLibrary::Frame SpriteLibrary::Upload(int width, int height, const uint8_t*
     f.v1 = (static_cast<float>(y + height) - 0.5f) / ph;
     f.width = width;
     f.height = height;
+    MeasureCover(width, height, rgba, f);
     return f;
+}
+
+void SpriteLibrary::MeasureCover(int width, int height, const uint8_t* rgba, Frame& f) {
+    auto alpha = [&](int x, int y) { return rgba[(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4 + 3]; };
+    int x0 = width, y0 = height, x1 = -1, y1 = -1;  // texels with any alpha, inclusive
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            if (alpha(x, y)) {
+                x0 = std::min(x0, x);
+                x1 = std::max(x1, x);
+                y0 = std::min(y0, y);
+                y1 = std::max(y1, y);
+            }
+    f.solid = {0, 0, 0, 0};
+    if (x1 < 0 || width < 2 || height < 2) {
+        f.shown = x1 < 0 ? Frame::Part{0, 0, 0, 0} : Frame::Part{};
+        return;
+    }
+    // The drawn rectangle spans texel centres 0 to size - 1, and a bilinear sample reads the
+    // two texels either side of it: a sample reads a texel with alpha only within one texel
+    // of it. A quarter texel more either way, against rounding.
+    const float sx = 1.0f / static_cast<float>(width - 1), sy = 1.0f / static_cast<float>(height - 1);
+    f.shown = {std::max(0.0f, (static_cast<float>(x0) - 1.25f) * sx), std::max(0.0f, (static_cast<float>(y0) - 1.25f) * sy),
+               std::min(1.0f, (static_cast<float>(x1) + 1.25f) * sx), std::min(1.0f, (static_cast<float>(y1) + 1.25f) * sy)};
+
+    // The opaque rectangle: grown from the middle of the shown part one row or column at a
+    // time while the new edge is opaque all along.
+    int ox0 = (x0 + x1) / 2, oy0 = (y0 + y1) / 2;
+    if (alpha(ox0, oy0) != 255) return;
+    int ox1 = ox0, oy1 = oy0;
+    auto columnSolid = [&](int x) {
+        for (int y = oy0; y <= oy1; ++y)
+            if (alpha(x, y) != 255) return false;
+        return true;
+    };
+    auto rowSolid = [&](int y) {
+        for (int x = ox0; x <= ox1; ++x)
+            if (alpha(x, y) != 255) return false;
+        return true;
+    };
+    for (bool grew = true; grew;) {
+        grew = false;
+        if (ox0 > 0 && columnSolid(ox0 - 1)) --ox0, grew = true;
+        if (ox1 < width - 1 && columnSolid(ox1 + 1)) ++ox1, grew = true;
+        if (oy0 > 0 && rowSolid(oy0 - 1)) --oy0, grew = true;
+        if (oy1 < height - 1 && rowSolid(oy1 + 1)) ++oy1, grew = true;
+    }
+    // A sample is opaque when both texels either side of it are: between texel centres
+    // ox0 and ox1, a quarter texel in.
+    Frame::Part solid{(static_cast<float>(ox0) + 0.25f) * sx, (static_cast<float>(oy0) + 0.25f) * sy,
+                      (static_cast<float>(ox1) - 0.25f) * sx, (static_cast<float>(oy1) - 0.25f) * sy};
+    // Worth a draw of its own only when it is a good part of the picture.
+    const float shownArea = (f.shown.x1 - f.shown.x0) * (f.shown.y1 - f.shown.y0);
+    if (!solid.empty() && (solid.x1 - solid.x0) * (solid.y1 - solid.y0) >= 0.25f * shownArea) f.solid = solid;
 }
 
 }  // namespace pb

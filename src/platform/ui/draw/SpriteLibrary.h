@@ -15,7 +15,9 @@
 // point), and that is logged once.
 //
 // Pictures share 1024 x 1024 pages (a larger picture gets a page of its own), so images
-// with different sprites still draw in one batch.
+// with different sprites still draw in one batch. Each picture also knows, from its pixels,
+// the part of it that shows anything and a part that is fully opaque, so the interface
+// shades only where a picture covers and may draw its solid middle without blending.
 #include "platform/core/Math.h"
 #include "platform/ui/draw/AtlasPacker.h"
 
@@ -43,6 +45,16 @@ public:
         unsigned texture = 0;                  // Picture: its page
         float u0 = 0, v0 = 0, u1 = 0, v1 = 0;  // Picture: v0 is the picture's top row
         int width = 0, height = 0;             // Picture: pixels
+        // Picture: where it shows anything, and a rectangle inside that where every pixel
+        // is opaque (empty when there is none worth drawing apart), as fractions of the
+        // drawn rectangle from its left and from its top edge. Outside `shown` the filtered
+        // picture is fully transparent, inside `solid` fully opaque.
+        struct Part {
+            float x0 = 0, y0 = 0, x1 = 1, y1 = 1;
+            bool empty() const { return !(x1 > x0 && y1 > y0); }
+        };
+        Part shown;
+        Part solid{0, 0, 0, 0};
         Color discColor = Color::white();      // Disc
     };
 
@@ -56,6 +68,10 @@ public:
 
     // The code point an "emoji:<hex>" name stands for, or nothing.
     static std::optional<char32_t> EmojiCodepoint(std::string_view name);
+
+    // `shown` and `solid` of a width x height RGBA picture (rows from the top), as a
+    // bilinear-filtered draw of it stretched over a rectangle sees them.
+    static void MeasureCover(int width, int height, const uint8_t* rgba, Frame& frame);
 
     int pageCount() const { return static_cast<int>(pages_.size()); }
 

@@ -22,8 +22,6 @@
 namespace pb {
 namespace {
 
-constexpr float kPicture = GlUiBatch::kPicture, kGlyph = GlUiBatch::kGlyph, kRounded = GlUiBatch::kRounded;
-
 uint8_t Byte(float v) { return static_cast<uint8_t>(std::lround(Mathf::Clamp01(v) * 255.0f)); }
 
 // Where a ray from `c` at `degrees` leaves the rectangle.
@@ -40,6 +38,49 @@ Vector2 RayExit(const Rect& r, Vector2 c, float degrees) {
     return {c.x + dx * t, c.y + dy * t};
 }
 
+Rect Intersect(const Rect& a, const Rect& b) {
+    const float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+    const float x1 = std::min(a.xMax(), b.xMax()), y1 = std::min(a.yMax(), b.yMax());
+    return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+}
+
+bool Empty(const Rect& r) { return !(r.width > 0 && r.height > 0); }
+
+bool Overlap(const Rect& a, const Rect& b) {
+    return a.x < b.xMax() && b.x < a.xMax() && a.y < b.yMax() && b.y < a.yMax();
+}
+
+Rect Union(const Rect& a, const Rect& b) {
+    if (Empty(a)) return b;
+    const float x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+    return {x0, y0, std::max(a.xMax(), b.xMax()) - x0, std::max(a.yMax(), b.yMax()) - y0};
+}
+
+// The part of `r` from fraction (x0, y0) to (x1, y1), measured from its left and top edges.
+Rect Fraction(const Rect& r, const SpriteLibrary::Frame::Part& f) {
+    return {r.x + r.width * f.x0, r.yMax() - r.height * f.y1, r.width * (f.x1 - f.x0), r.height * (f.y1 - f.y0)};
+}
+
+// `a` less `b`, as up to four rectangles appended to `out`.
+void Subtract(const Rect& a, const Rect& b, std::vector<Rect>& out) {
+    const Rect o = Intersect(a, b);
+    if (Empty(o)) {
+        out.push_back(a);
+        return;
+    }
+    if (o.y > a.y) out.push_back({a.x, a.y, a.width, o.y - a.y});                  // below
+    if (o.yMax() < a.yMax()) out.push_back({a.x, o.yMax(), a.width, a.yMax() - o.yMax()});  // above
+    if (o.x > a.x) out.push_back({a.x, o.y, o.x - a.x, o.height});                  // left
+    if (o.xMax() < a.xMax()) out.push_back({o.xMax(), o.y, a.xMax() - o.xMax(), o.height});  // right
+}
+
+// Smaller opaque quads are not worth testing others against.
+constexpr float kOccluderArea = 1024;
+// A quad smaller than this is drawn whole when only part of it is hidden.
+constexpr float kSplitArea = 512;
+// How many runs back a quad may look for an earlier call of its kind.
+constexpr int kRunLookBack = 24;
+
 }  // namespace
 
 UiOverlayPass::UiOverlayPass() : UiOverlayPass(Settings{}) {}
@@ -51,9 +92,19 @@ UiOverlayPass::UiOverlayPass(Settings settings)
     tint_.disabled = settings_.disabledTint;
     gl_ = std::make_unique<GlUiBatch>();
     glyphs_ = std::make_unique<GlyphAtlas>();
+    shapes_.reserve(1024);
+    pieces_.reserve(2048);
+    visible_.reserve(2048);
+    fanPoints_.reserve(64);
+    occluders_.reserve(64);
+    work_.reserve(64);
+    cut_.reserve(64);
     vertices_.reserve(4096);
     indices_.reserve(6144);
-    batches_.reserve(32);
+    runs_.reserve(64);
+    runOf_.reserve(2048);
+    runIndices_.reserve(2048);
+    batches_.reserve(64);
     canvases_.reserve(16);
     stack_.reserve(256);
     angles_.reserve(8);
@@ -63,11 +114,12 @@ UiOverlayPass::~UiOverlayPass() = default;
 
 void UiOverlayPass::Draw(Vector2 displaySize) {
     stats_ = {};
-    vertices_.clear();
-    indices_.clear();
-    batches_.clear();
+    shapes_.clear();
+    pieces_.clear();
+    fanPoints_.clear();
     EventSystem* events = EventSystem::TryGet();  // every enabled canvas is listed there
     if (!events || displaySize.x <= 0 || displaySize.y <= 0) return;
+    screen_ = {0, 0, displaySize.x, displaySize.y};
     tint_.Update(*events);
 
     canvases_.clear();
@@ -109,10 +161,10 @@ void UiOverlayPass::DrawGraphic(Graphic& graphic) {
     const Color color = graphic.color * tint_.For(graphic);
     if (color.a <= 0) return;
     const float scale = std::abs(placement.scale.y);
-    const size_t before = indices_.size();
+    const size_t before = pieces_.size();
     if (const auto* image = dynamic_cast<const Image*>(&graphic)) DrawImage(*image, rect, color, scale);
     else if (const auto* text = dynamic_cast<const Text*>(&graphic)) DrawText(*text, rect, color, scale);
-    if (indices_.size() != before) ++stats_.graphics;
+    if (pieces_.size() != before) ++stats_.graphics;
 }
 
 void UiOverlayPass::DrawImage(const Image& image, Rect rect, Color color, float scale) {
@@ -134,12 +186,14 @@ void UiOverlayPass::DrawImage(const Image& image, Rect rect, Color color, float 
                     rect = {rect.x, rect.y + (rect.height - h) * 0.5f, rect.width, h};
                 }
             }
-            s.mode = kPicture;
+            s.shader = UiShader::Picture;
             s.u0 = frame.u0;
             s.v0 = frame.v0;
             s.u1 = frame.u1;
             s.v1 = frame.v1;
-            UseTexture(frame.texture);
+            s.texture = frame.texture;
+            s.shown = Fraction(rect, frame.shown);
+            if (!frame.solid.empty()) s.solid = Fraction(rect, frame.solid);
             break;
         case SpriteLibrary::Frame::Kind::Disc: {
             const float d = std::min(rect.width, rect.height);
@@ -148,36 +202,37 @@ void UiOverlayPass::DrawImage(const Image& image, Rect rect, Color color, float 
             s.color[0] = Byte(c.r);
             s.color[1] = Byte(c.g);
             s.color[2] = Byte(c.b);
-            s.mode = kRounded;
+            s.shader = UiShader::Rounded;
             s.radius = d * 0.5f;
-            UseTexture(0);
+            s.shown = rect;
             break;
         }
         case SpriteLibrary::Frame::Kind::Plain:
-            s.mode = kRounded;
+            s.shader = UiShader::Rounded;
             s.radius = std::min({settings_.panelCornerRadius * scale, rect.width * 0.5f, rect.height * 0.5f});
-            UseTexture(0);
+            s.shown = rect;
             break;
     }
     s.rect = rect;
-    if (image.type == Image::Type::Filled) DrawFilled(image, s);
-    else Quad(s, rect);
+    const uint32_t shape = AddShape(s);
+    if (image.type == Image::Type::Filled) DrawFilled(image, shape);
+    else Quad(shape, rect);
 }
 
-void UiOverlayPass::DrawFilled(const Image& image, const Shape& s) {
+void UiOverlayPass::DrawFilled(const Image& image, uint32_t shape) {
     const float amount = image.GetFillAmount();
     if (amount <= 0) return;
-    const Rect& r = s.rect;
+    const Rect r = shapes_[shape].rect;
     const int origin = image.fillOrigin;
     switch (image.fillMethod) {
         case Image::FillMethod::Horizontal: {
             const float w = r.width * amount;
-            Quad(s, {origin == 1 ? r.xMax() - w : r.x, r.y, w, r.height});
+            Quad(shape, {origin == 1 ? r.xMax() - w : r.x, r.y, w, r.height});
             return;
         }
         case Image::FillMethod::Vertical: {
             const float h = r.height * amount;
-            Quad(s, {r.x, origin == 1 ? r.yMax() - h : r.y, r.width, h});
+            Quad(shape, {r.x, origin == 1 ? r.yMax() - h : r.y, r.width, h});
             return;
         }
         case Image::FillMethod::Radial90:
@@ -195,26 +250,26 @@ void UiOverlayPass::DrawFilled(const Image& image, const Shape& s) {
                 const Vector2 edges[4] = {{r.center().x, r.y}, {r.x, r.center().y}, {r.center().x, r.yMax()}, {r.xMax(), r.center().y}};
                 centre = edges[o];
             }
-            if (image.fillClockwise) Radial(s, centre, kLow[o] + range, -range * amount);
-            else Radial(s, centre, kLow[o], range * amount);
+            if (image.fillClockwise) Radial(shape, centre, kLow[o] + range, -range * amount);
+            else Radial(shape, centre, kLow[o], range * amount);
             return;
         }
         case Image::FillMethod::Radial360: {
             static constexpr float kStart[4] = {-90, 0, 90, 180};  // bottom, right, top, left
             const float start = kStart[((origin % 4) + 4) % 4];
-            Radial(s, r.center(), start, (image.fillClockwise ? -360.0f : 360.0f) * amount);
+            Radial(shape, r.center(), start, (image.fillClockwise ? -360.0f : 360.0f) * amount);
             return;
         }
     }
 }
 
-void UiOverlayPass::Radial(const Shape& s, Vector2 centre, float start, float sweep) {
+void UiOverlayPass::Radial(uint32_t shape, Vector2 centre, float start, float sweep) {
     const float span = std::abs(sweep), dir = sweep < 0 ? -1.0f : 1.0f;
     if (span <= 0) return;
     // Break the sweep at the rectangle's corners, so every piece ends on one edge.
     angles_.clear();
     angles_.push_back(0);
-    const Rect& r = s.rect;
+    const Rect r = shapes_[shape].rect;
     const Vector2 corners[4] = {{r.x, r.y}, {r.x, r.yMax()}, {r.xMax(), r.yMax()}, {r.xMax(), r.y}};
     for (Vector2 k : corners) {
         const float dx = k.x - centre.x, dy = k.y - centre.y;
@@ -225,15 +280,12 @@ void UiOverlayPass::Radial(const Shape& s, Vector2 centre, float start, float sw
     }
     std::sort(angles_.begin(), angles_.end());
     angles_.push_back(span);
-    const uint32_t c = Put(s, centre.x, centre.y);
-    Vector2 p = RayExit(r, centre, start);
-    uint32_t prev = Put(s, p.x, p.y);
-    for (size_t i = 1; i < angles_.size(); ++i) {
-        p = RayExit(r, centre, start + dir * angles_[i]);
-        const uint32_t next = Put(s, p.x, p.y);
-        indices_.insert(indices_.end(), {c, prev, next});
-        prev = next;
-    }
+    Piece piece{shape, shapes_[shape].shader, true, {}};
+    piece.fanFirst = static_cast<uint32_t>(fanPoints_.size());
+    fanPoints_.push_back(centre);
+    for (float a : angles_) fanPoints_.push_back(RayExit(r, centre, start + dir * a));
+    piece.fanCount = static_cast<uint32_t>(fanPoints_.size()) - piece.fanFirst;
+    pieces_.push_back(piece);
 }
 
 void UiOverlayPass::DrawText(const Text& text, Rect rect, Color color, float scale) {
@@ -245,7 +297,7 @@ void UiOverlayPass::DrawText(const Text& text, Rect rect, Color color, float sca
     layout_.Layout(text.text, text.richText, *font, size, rect, text.alignment, color);
     const float k = size / GlyphAtlas::kBaseSize;
     Shape s{};
-    s.mode = kGlyph;
+    s.shader = UiShader::Glyph;
     for (const TextLayout::Glyph& g : layout_.glyphs()) {
         const GlyphAtlas::Entry& e = glyphs_->Get(fontId, *font, g.glyph);
         if (!e.ink) continue;
@@ -255,34 +307,116 @@ void UiOverlayPass::DrawText(const Text& text, Rect rect, Color color, float sca
         s.color[3] = Byte(g.color.a);
         const float x0 = g.x + e.xoff * k, top = g.y - e.yoff * k;
         s.rect = {x0, top - e.height * k, e.width * k, e.height * k};
+        s.shown = s.rect;
         s.u0 = e.u0;
         s.v0 = e.v0;
         s.u1 = e.u1;
         s.v1 = e.v1;
-        if (batches_.empty()) UseTexture(0);
-        Quad(s, s.rect);
+        s.texture = glyphs_->texture();
+        Quad(AddShape(s), s.rect);
     }
 }
 
-void UiOverlayPass::UseTexture(unsigned texture) {
-    const uint32_t at = static_cast<uint32_t>(indices_.size());
-    if (!batches_.empty()) {
-        UiDrawRun& b = batches_.back();
-        if (texture == 0 || b.texture == texture) return;
-        if (b.texture == 0) {  // nothing in this call needed a picture yet
-            b.texture = texture;
+uint32_t UiOverlayPass::AddShape(const Shape& shape) {
+    shapes_.push_back(shape);
+    return static_cast<uint32_t>(shapes_.size() - 1);
+}
+
+void UiOverlayPass::Quad(uint32_t shape, Rect part) {
+    const Shape& s = shapes_[shape];
+    part = Intersect(Intersect(part, s.shown), screen_);
+    if (Empty(part)) return;
+    const bool opaque = s.color[3] == 255;
+    switch (s.shader) {
+        case UiShader::Rounded: {
+            // The outline is worked out only in the corners and in a band of one pixel
+            // along the edges; inside that the distance is at least a pixel, so the
+            // rounded shader would give the flat colour there.
+            const Rect& r = s.rect;
+            const float c = std::min(s.radius + 1.0f, 0.5f * std::min(r.width, r.height));
+            const float e = std::min(1.0f, c);
+            const Rect flat[3] = {{r.x + c, r.y + e, r.width - 2 * c, r.height - 2 * e},
+                                  {r.x + e, r.y + c, c - e, r.height - 2 * c},
+                                  {r.xMax() - c, r.y + c, c - e, r.height - 2 * c}};
+            const Rect edge[8] = {{r.x, r.y, c, c},
+                                  {r.xMax() - c, r.y, c, c},
+                                  {r.x, r.yMax() - c, c, c},
+                                  {r.xMax() - c, r.yMax() - c, c, c},
+                                  {r.x + c, r.y, r.width - 2 * c, e},
+                                  {r.x + c, r.yMax() - e, r.width - 2 * c, e},
+                                  {r.x, r.y + c, e, r.height - 2 * c},
+                                  {r.xMax() - e, r.y + c, e, r.height - 2 * c}};
+            for (const Rect& f : flat) AddPiece(shape, UiShader::Flat, !opaque, Intersect(f, part));
+            for (const Rect& f : edge) AddPiece(shape, UiShader::Rounded, true, Intersect(f, part));
             return;
         }
-        b.count = at - b.first;
+        case UiShader::Picture:
+            if (opaque && !Empty(s.solid)) {
+                const Rect solid = Intersect(s.solid, part);
+                if (!Empty(solid)) {
+                    cut_.clear();
+                    Subtract(part, solid, cut_);
+                    for (const Rect& f : cut_) AddPiece(shape, UiShader::Picture, true, f);
+                    AddPiece(shape, UiShader::Picture, false, solid);
+                    return;
+                }
+            }
+            AddPiece(shape, UiShader::Picture, true, part);
+            return;
+        default:
+            AddPiece(shape, s.shader, true, part);
+            return;
     }
-    batches_.push_back({texture, at, 0});
+}
+
+void UiOverlayPass::AddPiece(uint32_t shape, UiShader shader, bool blend, Rect part) {
+    if (Empty(part)) return;
+    pieces_.push_back({shape, shader, blend, part});
+}
+
+void UiOverlayPass::HideCovered() {
+    // From the last piece to the first: each quad loses what the opaque quads after it
+    // cover, since those overwrite it whatever lies between.
+    visible_.clear();
+    occluders_.clear();
+    for (size_t i = pieces_.size(); i-- > 0;) {
+        const Piece& p = pieces_[i];
+        if (p.fanCount) {
+            visible_.push_back(p);
+            continue;
+        }
+        const float area = p.part.width * p.part.height;
+        work_.clear();
+        work_.push_back(p.part);
+        for (const Rect& o : occluders_) {
+            if (work_.empty()) break;
+            cut_.clear();
+            for (const Rect& w : work_) {
+                if (!Overlap(w, o)) cut_.push_back(w);
+                else if (const Rect in = Intersect(w, o); in == w) continue;  // hidden
+                else if (w.width * w.height < kSplitArea) cut_.push_back(w);
+                else Subtract(w, o, cut_);
+            }
+            work_.swap(cut_);
+        }
+        float left = 0;
+        for (const Rect& w : work_) {
+            Piece v = p;
+            v.part = w;
+            visible_.push_back(v);
+            left += w.width * w.height;
+        }
+        stats_.hiddenPixels += std::max(0.0f, area - left);
+        if (!p.blend && area >= kOccluderArea) occluders_.push_back(p.part);
+    }
+    std::reverse(visible_.begin(), visible_.end());
 }
 
 uint32_t UiOverlayPass::Put(const Shape& s, float x, float y) {
     UiVertex v{};
     v.x = x;
     v.y = y;
-    if (s.mode == kRounded) {
+    if (s.shader == UiShader::Rounded) {
         v.u = x - s.rect.center().x;
         v.v = y - s.rect.center().y;
         v.p0 = s.rect.width * 0.5f;
@@ -297,23 +431,93 @@ uint32_t UiOverlayPass::Put(const Shape& s, float x, float y) {
     v.g = s.color[1];
     v.b = s.color[2];
     v.a = s.color[3];
-    v.mode = s.mode;
     vertices_.push_back(v);
     return static_cast<uint32_t>(vertices_.size() - 1);
 }
 
-void UiOverlayPass::Quad(const Shape& s, Rect part) {
-    if (part.width <= 0 || part.height <= 0) return;
-    const uint32_t a = Put(s, part.x, part.y), b = Put(s, part.xMax(), part.y), c = Put(s, part.xMax(), part.yMax()),
-                   d = Put(s, part.x, part.yMax());
+void UiOverlayPass::Emit(const Piece& p) {
+    const Shape& s = shapes_[p.shape];
+    if (p.fanCount) {
+        const Vector2* pts = fanPoints_.data() + p.fanFirst;
+        const uint32_t c = Put(s, pts[0].x, pts[0].y);
+        uint32_t prev = Put(s, pts[1].x, pts[1].y);
+        for (uint32_t i = 2; i < p.fanCount; ++i) {
+            const uint32_t next = Put(s, pts[i].x, pts[i].y);
+            indices_.insert(indices_.end(), {c, prev, next});
+            const float twice = (pts[i - 1].x - pts[0].x) * (pts[i].y - pts[0].y) - (pts[i].x - pts[0].x) * (pts[i - 1].y - pts[0].y);
+            stats_.pixels += 0.5 * std::abs(twice);
+            prev = next;
+        }
+        return;
+    }
+    const Rect& r = p.part;
+    const uint32_t a = Put(s, r.x, r.y), b = Put(s, r.xMax(), r.y), c = Put(s, r.xMax(), r.yMax()), d = Put(s, r.x, r.yMax());
     indices_.insert(indices_.end(), {a, b, c, a, c, d});
+    stats_.pixels += static_cast<double>(r.width) * r.height;
+}
+
+Rect UiOverlayPass::FanBounds(const Piece& p) const {
+    const Vector2* pts = fanPoints_.data() + p.fanFirst;
+    float x0 = pts[0].x, y0 = pts[0].y, x1 = x0, y1 = y0;
+    for (uint32_t i = 1; i < p.fanCount; ++i) {
+        x0 = std::min(x0, pts[i].x);
+        y0 = std::min(y0, pts[i].y);
+        x1 = std::max(x1, pts[i].x);
+        y1 = std::max(y1, pts[i].y);
+    }
+    return {x0, y0, x1 - x0, y1 - y0};
 }
 
 void UiOverlayPass::Flush(Vector2 displaySize) {
-    if (indices_.empty() || batches_.empty()) return;
-    batches_.back().count = static_cast<uint32_t>(indices_.size()) - batches_.back().first;
+    vertices_.clear();
+    indices_.clear();
+    batches_.clear();
+    if (pieces_.empty()) return;
+    HideCovered();
 
-    stats_.drawCalls += gl_->Draw(displaySize, vertices_, indices_, batches_, glyphs_->texture());
+    // Each visible piece into a run: the last run of its kind that nothing drawn after it
+    // overlaps, else a new one.
+    runs_.clear();
+    runOf_.clear();
+    for (const Piece& p : visible_) {
+        const Shape& s = shapes_[p.shape];
+        const unsigned texture = p.shader == UiShader::Picture || p.shader == UiShader::Glyph ? s.texture : 0;
+        const Rect bounds = p.fanCount ? FanBounds(p) : p.part;
+        size_t join = runs_.size();
+        for (size_t k = runs_.size(), looked = 0; k-- > 0 && looked < kRunLookBack; ++looked) {
+            const UiDrawRun& g = runs_[k].gl;
+            if (g.shader == p.shader && g.blend == p.blend && g.texture == texture) {
+                join = k;
+                break;
+            }
+            if (Overlap(runs_[k].bounds, bounds)) break;
+        }
+        if (join == runs_.size()) runs_.push_back({{p.shader, p.blend, texture, 0, 0}, bounds});
+        else runs_[join].bounds = Union(runs_[join].bounds, bounds);
+        runOf_.push_back(static_cast<uint32_t>(join));
+    }
+
+    // Lay the pieces out run by run (a counting sort that keeps their order within a run).
+    for (Run& r : runs_) r.firstIndex = 0;
+    for (uint32_t r : runOf_) ++runs_[r].firstIndex;
+    uint32_t at = 0;
+    for (Run& r : runs_) {
+        const uint32_t n = r.firstIndex;
+        r.firstIndex = at;
+        at += n;
+    }
+    runIndices_.resize(visible_.size());
+    for (size_t i = 0; i < visible_.size(); ++i) runIndices_[runs_[runOf_[i]].firstIndex++] = static_cast<uint32_t>(i);
+    size_t next = 0;
+    for (Run& r : runs_) {
+        r.gl.first = static_cast<uint32_t>(indices_.size());
+        const uint32_t end = r.firstIndex;
+        for (; next < end; ++next) Emit(visible_[runIndices_[next]]);
+        r.gl.count = static_cast<uint32_t>(indices_.size()) - r.gl.first;
+        batches_.push_back(r.gl);
+    }
+    if (indices_.empty()) return;
+    stats_.drawCalls += gl_->Draw(displaySize, vertices_, indices_, batches_);
     stats_.vertices = static_cast<int>(vertices_.size());
 }
 
