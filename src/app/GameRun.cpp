@@ -4,6 +4,7 @@
 #include "app/FrameClock.h"
 #include "platform/assets/Assets.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/audio/SilentAudio.h"
 #include "platform/audio/sdl/SdlAudioBackend.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneManager.h"
@@ -15,6 +16,7 @@
 #include "platform/render/gl/GlRenderBackend.h"
 #include "platform/services/EngineServices.h"
 #include "platform/ui/draw/UiOverlayPass.h"
+#include "platform/window/SdlVibration.h"
 #include "platform/window/WindowHost.h"
 
 #include <cstdio>
@@ -46,7 +48,10 @@ std::optional<int> GameRun::StartBackEnds() {
         std::fprintf(stderr, "pillowbrawl: cannot draw: %s\n", e.what());
         return 3;
     }
-    if (!screenshot) AudioSystem::Get().SetBackend(SdlAudioBackend::Open());
+    if (!screenshot) {
+        AudioSystem::Get().SetBackend(SdlAudioBackend::Open());
+        Vibration::SetBackend(std::make_unique<SdlVibration>());
+    }
     return std::nullopt;
 }
 
@@ -133,8 +138,18 @@ void GameRun::WriteScreenshot() {
         exitCode = 1;
 }
 
+void GameRun::PrintSoundsPlayed() const {
+    // Without sound output the silent back end kept count of every clip asked for.
+    const SilentAudio* silent = SilentAudio::Current();
+    if (!silent) return;
+    std::string line;
+    for (const auto& [clip, count] : silent->AllPlays()) line += (line.empty() ? "" : ", ") + clip + " " + std::to_string(count);
+    std::printf("pillowbrawl: sounds played: %s\n", line.empty() ? "none" : line.c_str());
+}
+
 int GameRun::Finish() {
     const std::string finalScene = SceneManager::ActiveSceneName();
+    PrintSoundsPlayed();
     engine.Quit();
     if (pilot) {
         if (!PrintAutoplaySummary()) exitCode = 1;

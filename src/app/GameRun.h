@@ -51,6 +51,8 @@ private:
     // than asked for, or the report could not be written.
     bool PrintAutoplaySummary() const;
     void PrintRunSummary(const std::string& finalScene) const;
+    // "pillowbrawl: sounds played: click 3, throw 12, ..." when no sound was heard.
+    void PrintSoundsPlayed() const;
 
     const Options& opt;
     const uint32_t seed;

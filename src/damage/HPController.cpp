@@ -12,6 +12,7 @@
 #include "platform/ui/Image.h"
 #include "player/PlayerController.h"
 #include "progress/SceneController.h"
+#include "sound/Rumble.h"
 
 #include "enemies/EnemiesSpawner.h"
 
@@ -34,6 +35,7 @@ void HPController::TakeDamage(int damage) {
     // From its first landed hit on, a bot shows no emojis.
     if (enemyController) EmojeSwitcher().Disable();
     hpCount = Mathf::Clamp(hpCount - static_cast<float>(damage), 0.0f, 2147483648.0f);
+    if (!enemyController) Rumble::HitTaken();
     StartRoutine(HPresize());
 }
 
