@@ -2,6 +2,7 @@
 
 #include "app/EscapeKey.h"
 #include "app/FrameClock.h"
+#include "autopilot/ScreenTap.h"
 #include "platform/assets/Assets.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/SilentAudio.h"
@@ -9,12 +10,14 @@
 #include "platform/core/Log.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Time.h"
+#include "platform/input/InputInjector.h"
 #include "platform/input/Screen.h"
 #include "platform/io/DataFolder.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/gl/FrameCapture.h"
 #include "platform/render/gl/GlRenderBackend.h"
 #include "platform/services/EngineServices.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/draw/UiOverlayPass.h"
 #include "platform/window/SdlVibration.h"
 #include "platform/window/WindowHost.h"
@@ -103,6 +106,7 @@ void GameRun::PlayFrames() {
             pilot->BeforeFrame();
             if (pilot->Done()) break;
         }
+        TapsBeforeFrame(frames + 1);
         // Headless and screenshot runs step with the fixed delta, so the same seed gives
         // the same run (and picture); a window with the real delta.
         if (!window || screenshot)
@@ -126,6 +130,26 @@ void GameRun::PlayFrames() {
         engine.Step();
         ++frames;
         WriteScreenshot();
+    }
+}
+
+void GameRun::TapsBeforeFrame(int frame) {
+    constexpr int finger = 9;  // none of the scripted player's
+    if (tapping) {
+        InputInjector::Release(finger);
+        tapping = false;
+    }
+    for (const ScheduledTap& tap : opt.taps) {
+        if (tap.frame != frame) continue;
+        Button* button = ScreenTap::FindButton(tap.method);
+        const std::optional<Vector2> at = button ? ScreenTap::PointOn(button->gameObject()) : std::nullopt;
+        if (!at) {
+            Log::Warning("--tap {}@{}: no button calling {} can be tapped now", tap.method, tap.frame, tap.method);
+            continue;
+        }
+        InputInjector::Press(finger, *at);
+        tapping = true;
+        return;
     }
 }
 

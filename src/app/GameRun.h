@@ -53,6 +53,8 @@ private:
     void PrintRunSummary(const std::string& finalScene) const;
     // "pillowbrawl: sounds played: click 3, throw 12, ..." when no sound was heard.
     void PrintSoundsPlayed() const;
+    // The --tap taps: lifts the finger of the last frame's tap and presses the one due.
+    void TapsBeforeFrame(int frame);
 
     const Options& opt;
     const uint32_t seed;
@@ -63,6 +65,7 @@ private:
     std::optional<Autopilot> pilot;
     int frames = 0;
     bool wroteScreenshot = false;
+    bool tapping = false;
     int exitCode = 0;
 };
 

@@ -1,0 +1,118 @@
+// The pause button and panel in the shipped first fight: pausing stops the game at any
+// moment (the intro, the fight, the kill's slow motion) and resuming gives back exactly
+// the time scale it had; the panel leads to the settings and out of the fight.
+#include "ScenesTest.h"
+
+#include "damage/HPController.h"
+#include "platform/audio/SilentAudio.h"
+#include "progress/Settings.h"
+#include "ui/PauseMenu.h"
+
+namespace pb::test {
+namespace {
+
+enum class Moment { Intro, Fight, SlowMotion };
+
+struct PauseCase {
+    const char* name;
+    Moment moment;
+    float timeScale;  // the scale at that moment, and again after resuming
+};
+
+class PauseTest : public ScenesTest, public ::testing::WithParamInterface<PauseCase> {
+protected:
+    static PauseMenu& Menu() { return *PauseMenu::Instance; }
+    static HPController& Bot() {
+        return *EnemiesSpawner::Instance->Enemies().front()->GetComponentInChildren<HPController>(true);
+    }
+    // The first fight at the moment the case names.
+    void GoTo(Moment m) {
+        LaunchToFirstFight();
+        Step(5);
+        if (m == Moment::Intro) return;
+        PassIntro();
+        if (m == Moment::Fight) return;
+        Bot().TakeDamage(static_cast<int>(Bot().hpCount));  // the last bot down: the slow motion
+        Step(5);
+    }
+};
+
+TEST_P(PauseTest, PausingStopsTheGameAndResumingGivesBackItsTimeScale) {
+    const PauseCase& c = GetParam();
+    GoTo(c.moment);
+    ASSERT_EQ(Time::timeScale(), c.timeScale);
+    const bool canvasShown = ObjectAt("FightCanvas").activeSelf();
+    const Vector3 bot = EnemiesSpawner::Instance->Enemies().front()->transform().position();
+
+    Tap("PausePanel/PauseButton");
+    EXPECT_TRUE(Menu().IsPaused());
+    EXPECT_EQ(Time::timeScale(), 0.0f);
+    EXPECT_TRUE(ObjectAt("PausePanel/Panel").activeInHierarchy());
+    EXPECT_FALSE(ObjectAt("PausePanel/PauseButton").activeSelf());
+
+    // Long past the intro's end, the slow motion's 0.7 s and a bot's next move: nothing goes on.
+    StepSeconds(4.0f);
+    EXPECT_EQ(Time::timeScale(), 0.0f);
+    EXPECT_EQ(ObjectAt("FightCanvas").activeSelf(), canvasShown);
+    EXPECT_EQ(EnemiesSpawner::Instance->Enemies().front()->transform().position(), bot);
+
+    Tap("PausePanel/Panel/ResumeButton");
+    EXPECT_FALSE(Menu().IsPaused());
+    EXPECT_EQ(Time::timeScale(), c.timeScale);
+    EXPECT_FALSE(ObjectAt("PausePanel/Panel").activeInHierarchy());
+    EXPECT_TRUE(ObjectAt("PausePanel/PauseButton").activeSelf());
+
+    // And the game goes on from there as it would have.
+    if (c.moment == Moment::Intro) {
+        PassIntro();
+        EXPECT_EQ(Time::timeScale(), 1.0f);
+    } else if (c.moment == Moment::SlowMotion) {
+        EXPECT_TRUE(StepUntil([] { return Time::timeScale() == 0.6f; }, 2.5f));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Moments, PauseTest,
+                         ::testing::Values(PauseCase{"Intro", Moment::Intro, 0.0f},
+                                           PauseCase{"Fight", Moment::Fight, 1.0f},
+                                           PauseCase{"SlowMotion", Moment::SlowMotion, 0.4f}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+class PausePanelTest : public ScenesTest {};
+
+TEST_F(PausePanelTest, TheSettingsOfThePanelSilenceTheFightAtOnce) {
+    LaunchToFirstFight();
+    PassIntro();
+    ASSERT_EQ(SilentAudio::Current()->SoundingVolumes("fightMusic").size(), 1u);
+    Tap("PausePanel/PauseButton");
+    Tap("PausePanel/Panel/SettingsButton");
+    ASSERT_TRUE(ObjectAt("PausePanel/Settings").activeInHierarchy());
+    EXPECT_EQ(TextOf("PausePanel/Settings/Sound/Switch/State"), "ON");
+
+    Tap("PausePanel/Settings/Sound/Switch");
+    EXPECT_FALSE(Settings::Current().sound);
+    EXPECT_EQ(TextOf("PausePanel/Settings/Sound/Switch/State"), "OFF");
+    EXPECT_EQ(SilentAudio::Current()->SoundingVolumes("fightMusic"), std::vector<float>{0.0f});
+
+    Tap("PausePanel/Settings/CloseButton");
+    EXPECT_FALSE(ObjectAt("PausePanel/Settings").activeInHierarchy());
+    Tap("PausePanel/Panel/ResumeButton");
+    EXPECT_EQ(Time::timeScale(), 1.0f);
+    EXPECT_FALSE(Settings::Current().sound) << "kept after the panel closed";
+}
+
+TEST_F(PausePanelTest, LeavingSavesAndOpensTheMenuAtNormalSpeedWhereThereIsNoPauseButton) {
+    LaunchToFirstFight();
+    Step(5);  // in the intro, time scale 0
+    Tap("PausePanel/PauseButton");
+    Tap("PausePanel/Panel/LeaveButton");
+    ASSERT_TRUE(StepUntil([] { return InScene("MainMenu"); }, 1.0f));
+    Step();
+    EXPECT_EQ(Time::timeScale(), 1.0f);
+    EXPECT_FALSE(PauseMenu::Instance->IsPaused());
+    EXPECT_FALSE(ObjectAt("PausePanel/PauseButton").activeSelf());
+    EXPECT_TRUE(std::filesystem::exists(SystemData::path));
+
+}
+
+}  // namespace
+}  // namespace pb::test
