@@ -100,7 +100,7 @@ TEST_F(PausePanelTest, TheSettingsOfThePanelSilenceTheFightAtOnce) {
     EXPECT_FALSE(Settings::Current().sound) << "kept after the panel closed";
 }
 
-TEST_F(PausePanelTest, LeavingSavesAndOpensTheMenuAtNormalSpeedWhereThereIsNoPauseButton) {
+TEST_F(PausePanelTest, LeavingSavesAndOpensTheMenuAtNormalSpeedAndTheMenuHasNoPauseButton) {
     LaunchToFirstFight();
     Step(5);  // in the intro, time scale 0
     Tap("PausePanel/PauseButton");
@@ -112,6 +112,12 @@ TEST_F(PausePanelTest, LeavingSavesAndOpensTheMenuAtNormalSpeedWhereThereIsNoPau
     EXPECT_FALSE(ObjectAt("PausePanel/PauseButton").activeSelf());
     EXPECT_TRUE(std::filesystem::exists(SystemData::path));
 
+    // The menu's own way to the settings.
+    Tap("Canvas/SettingsButton");
+    EXPECT_TRUE(ObjectAt("Canvas/Settings").activeInHierarchy());
+    Tap("Canvas/Settings/Music/Switch");
+    EXPECT_FALSE(Settings::Current().music);
+    EXPECT_EQ(SilentAudio::Current()->SoundingVolumes("menuMusic"), std::vector<float>{0.0f});
 }
 
 }  // namespace
