@@ -97,6 +97,14 @@ Matrix4x4 Camera::worldToCameraMatrix() const {
     return m;
 }
 
+Matrix4x4 Camera::drawWorldToCameraMatrix() const {
+    Matrix4x4 m = worldToCameraMatrix();
+    m.m[12] -= drawShift.x;
+    m.m[13] -= drawShift.y;
+    m.m[14] -= drawShift.z;
+    return m;
+}
+
 Matrix4x4 Camera::projectionMatrix() const {
     const float n = NearOf(*this), f = FarOf(*this);
     const Vector2 half = HalfExtent();

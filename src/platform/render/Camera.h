@@ -42,6 +42,11 @@ public:
     Vector2 viewportOrigin{0.0f, 0.0f};  // lower-left corner, fraction of the surface
     Vector2 viewportSize{1.0f, 1.0f};    // fraction of the surface
 
+    // Not designer data: a shift of the drawn picture along the camera's own axes (x right,
+    // y up, z forward), in world units, for effects such as a shake. Drawing only: what the
+    // camera sees for the game (visibility, screen points, rays) does not move with it.
+    Vector3 drawShift{0, 0, 0};
+
     static constexpr const char* kMainCameraTag = "MainCamera";
     static Camera* main();
     // Enabled cameras on active objects, in the order they were enabled.
@@ -57,6 +62,8 @@ public:
 
     // World to view space (the inverse of the camera's placement, scale ignored).
     Matrix4x4 worldToCameraMatrix() const;
+    // The view the picture is drawn with: worldToCameraMatrix moved by drawShift.
+    Matrix4x4 drawWorldToCameraMatrix() const;
     Matrix4x4 cameraToWorldMatrix() const;
     // View space to clip space; the visible volume maps to x, y, z in [-w, w] (z = -w at
     // the near plane, w at the far plane).
