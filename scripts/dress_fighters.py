@@ -7,8 +7,17 @@ BlobShadow on the root. Fight components, colliders, tags, layers and every othe
 left as they are. Run it from anywhere after changing a team below; STYLE.md explains the
 choices.
 
+The enemies share their common part: `Enemies/Base/Enemy` (the fighting bot) and
+`EnemiesVisual/Base/Enemy` (the figure) are dressed in the neutral BASE team, and every
+`Enemies/Enemy_0N` and `EnemiesVisual/Enemy_0N` is an instance of its base whose overrides
+hold what differs. For those the script dresses a copy of the base in the enemy's team and
+writes the difference as overrides (changed values, and extra parts as children added under
+Body/Skin), replacing the visual overrides it wrote before and keeping all others (the
+enemy's fight values).
+
     python3 scripts/dress_fighters.py
 """
+import copy
 import json
 import math
 import re
@@ -32,7 +41,23 @@ TEAMS = {
                  "size": 1.0, "girth": 1.18, "extra": "band"},
     "Enemy_03": {"body": [0.62, 0.36, 0.9, 1], "shoe": [0.3, 0.15, 0.45, 1], "pillow": [0.98, 0.95, 1.0, 1],
                  "size": 1.08, "girth": 0.95, "extra": "antenna"},
+    # The brawler: stocky, with big red mitts and a matching headband.
+    "Enemy_04": {"body": [0.0, 0.7, 0.68, 1], "shoe": [0.0, 0.3, 0.3, 1], "pillow": [0.93, 1.0, 0.99, 1],
+                 "size": 1.06, "girth": 1.2, "extra": "gloves"},
 }
+
+# The enemies' shared base: a plain grey figure without an extra. Never fought or shown;
+# every enemy overrides its colours.
+BASE = {"body": [0.7, 0.7, 0.72, 1], "shoe": [0.36, 0.36, 0.4, 1], "pillow": [0.97, 0.97, 0.97, 1],
+        "size": 1.0, "girth": 1.0, "extra": None}
+
+# The brawler's mitts and headband.
+GLOVE = [0.9, 0.16, 0.14, 1]
+GLOVE_SIZE = 0.3
+
+# Enemies by template name, and the resource paths of their bases.
+ENEMIES = ("Enemy_01", "Enemy_02", "Enemy_03", "Enemy_04")
+BASES = {"Enemies": "Enemies/Base/Enemy", "EnemiesVisual": "EnemiesVisual/Base/Enemy"}
 
 # Body/ArmR sits at (0.6, 1.3, 0) with its hand 0.45 below and 0.35 in front (fight values).
 ARM_R = (0.6, 1.3, 0.0)
@@ -120,6 +145,9 @@ def figure(team, layer):
     elif extra == "band":
         parts.append(part("Band", "torus", [1, 1, 1, 1], [0, head_c[1] + 0.1 * k, head_c[2]],
                           [0.93 * k, 0.5 * k, 0.87 * k], rotation=[-6, 0, 0], layer=layer))
+    elif extra == "gloves":
+        parts.append(part("Headband", "torus", GLOVE, [0, head_c[1] + 0.06 * k, head_c[2]],
+                          [0.95 * k, 0.36 * k, 0.89 * k], rotation=[-8, 0, 0], layer=layer))
     elif extra == "antenna":
         parts.append(part("Antenna", "cylinder", shoe, [0, top + 0.1 * k, 0], [0.04, 0.1 * k, 0.04], layer=layer))
         parts.append(part("AntennaTip", "ball", [1.0, 0.85, 0.2, 1], [0, top + 0.22 * k, 0], [0.13 * k] * 3,
@@ -129,7 +157,7 @@ def figure(team, layer):
     hand = [-0.2 * g, -0.28 * k, 0.08]
     parts.append(pivot("ArmL", shoulder, [
         limb("Sleeve", "stub", body, [0, 0, 0], hand, 0.17 * k, layer),
-        part("Mitt", "ball", SKIN, hand, [0.17 * k] * 3, layer=layer),
+        mitt(team, hand, layer),
     ], layer))
     # Legs: pivots at the hips, stubby legs and round shoes.
     for side in (-1, 1):
@@ -148,8 +176,16 @@ def arm_r(team, layer):
     shoulder = [0.3 * g - ARM_R[0], 0.84 * k - ARM_R[1], 0]
     return [
         limb("Sleeve", "stub", team["body"], shoulder, list(HAND_R), 0.17 * k, layer),
-        part("Mitt", "ball", SKIN, list(HAND_R), [0.17 * k] * 3, layer=layer),
+        mitt(team, list(HAND_R), layer),
     ]
+
+
+def mitt(team, at, layer):
+    """A hand: a skin-coloured ball, or a big glove for a team that wears them."""
+    k = team["size"]
+    if team["extra"] == "gloves":
+        return part("Mitt", "ball", GLOVE, at, [GLOVE_SIZE * k, GLOVE_SIZE * k, GLOVE_SIZE * 1.1 * k], layer=layer)
+    return part("Mitt", "ball", SKIN, at, [0.17 * k] * 3, layer=layer)
 
 
 def dress_pillow(o, tint):
@@ -180,13 +216,17 @@ def set_shadow(root, radius):
     comps.append({"type": "BlobShadow", "radius": radius, "opacity": 0.4})
 
 
-def dress(path, key, fighting):
-    full = os.path.join(ROOT, path)
-    with open(full) as f:
-        doc = json.load(f)
-    team = TEAMS[key]
-    root = doc["root"]
-    layer = "Player" if key == "Player" else None
+def load(path):
+    with open(os.path.join(ROOT, path + ".json")) as f:
+        return json.load(f)
+
+
+def save(path, doc):
+    with open(os.path.join(ROOT, path + ".json"), "w") as f:
+        f.write(to_text(doc) + "\n")
+
+
+def dress_root(root, team, layer):
     body = find(root, "Body")
     skin = find(body, "Skin")
     skin["children"] = figure(team, layer)
@@ -194,8 +234,122 @@ def dress(path, key, fighting):
     arm["children"] = [c for c in arm["children"] if c["name"] not in ("Sleeve", "Mitt")] + arm_r(team, layer)
     dress_pillow(find(arm, "Hand"), team["pillow"])
     set_shadow(root, 0.55 * team["girth"] * team["size"])
-    with open(full, "w") as f:
-        f.write(to_text(doc) + "\n")
+
+
+def dress(path, key):
+    """A template that holds its whole figure (the player, the enemies' bases)."""
+    doc = load(path)
+    team = BASE if key is None else TEAMS[key]
+    dress_root(doc["root"], team, "Player" if key == "Player" else None)
+    save(path, doc)
+
+
+# ---- enemies: the difference from their base as overrides -------------------------------
+
+# Object values that the dress writes, with what an object without them has.
+DEFAULTS = {"position": [0, 0, 0], "rotation": [0, 0, 0], "scale": [1, 1, 1], "layer": "Default"}
+
+
+def diff(base, dressed, path, out):
+    """Overrides (path: changes) that turn the object `base` into `dressed`."""
+    changes = {}
+    for key in DEFAULTS:
+        if base.get(key) != dressed.get(key):
+            changes[key] = dressed.get(key, DEFAULTS[key])
+    seen = {}
+    bases = {}
+    for c in base.get("components", []):
+        i = seen.get(c["type"], 0)
+        seen[c["type"]] = i + 1
+        bases[(c["type"], i)] = c
+    seen = {}
+    for c in dressed.get("components", []):
+        i = seen.get(c["type"], 0)
+        seen[c["type"]] = i + 1
+        b = bases.get((c["type"], i))
+        if b is None:
+            raise SystemExit("%s: the base has no %s to dress" % (path or "root", c["type"]))
+        fields = {k: v for k, v in c.items() if k != "type" and b.get(k) != v}
+        if fields:
+            changes.setdefault("components", {})[c["type"] if i == 0 else "%s#%d" % (c["type"], i)] = fields
+    base_children = {c["name"]: c for c in base.get("children", [])}
+    added = []
+    for c in dressed.get("children", []):
+        b = base_children.pop(c["name"], None)
+        if b is None:
+            added.append(c)
+        else:
+            diff(b, c, c["name"] if not path else path + "/" + c["name"], out)
+    if base_children:
+        raise SystemExit("%s: the base has %s, which an override cannot take away" % (path or "root", ", ".join(base_children)))
+    if added:
+        changes["children"] = added
+    if changes:
+        out[path] = changes
+
+
+def is_visual(path, base_root):
+    """Whether the dress writes the object at `path` (below the root)."""
+    if path == "Body/Skin" or path.startswith("Body/Skin/") or path in ("Body/ArmR/Sleeve", "Body/ArmR/Mitt"):
+        return True
+    o = base_root
+    for name in path.split("/"):
+        o = next((c for c in o.get("children", []) if c["name"] == name), None)
+        if o is None:
+            return False
+    return any(c.get("type") == "MeshRenderer" and c.get("mesh") == "pillow" for c in o.get("components", []))
+
+
+def drop_visual(overrides, base_root):
+    """The overrides without what an earlier run of the dress wrote."""
+    kept = {}
+    for path, changes in overrides.items():
+        changes = dict(changes)
+        if path == "":
+            comps = {k: v for k, v in changes.get("components", {}).items() if k.split("#")[0] != "BlobShadow"}
+            changes.pop("components", None)
+            if comps:
+                changes["components"] = comps
+        elif is_visual(path, base_root):
+            for key in list(DEFAULTS) + ["children"]:
+                changes.pop(key, None)
+            comps = {k: v for k, v in changes.get("components", {}).items() if k.split("#")[0] != "MeshRenderer"}
+            changes.pop("components", None)
+            if comps:
+                changes["components"] = comps
+        if changes:
+            kept[path] = changes
+    return kept
+
+
+def merge(a, b):
+    """Overrides a, then b on top (b's values win)."""
+    out = copy.deepcopy(a)
+    for path, changes in b.items():
+        into = out.setdefault(path, {})
+        for key, value in changes.items():
+            if key == "components":
+                comps = into.setdefault("components", {})
+                for t, fields in value.items():
+                    comps.setdefault(t, {}).update(fields)
+            else:
+                into[key] = value
+    return dict(sorted(out.items()))
+
+
+def dress_enemy(folder, key):
+    path = "%s/%s" % (folder, key)
+    doc = load(path)
+    root = doc["root"]
+    if root.get("prefab") != BASES[folder]:
+        raise SystemExit("%s is not an instance of %s" % (path, BASES[folder]))
+    base = load(BASES[folder])["root"]
+    dressed = copy.deepcopy(base)
+    dress_root(dressed, TEAMS[key], None)
+    visual = {}
+    diff(base, dressed, "", visual)
+    root["overrides"] = merge(drop_visual(root.get("overrides", {}), base), visual)
+    save(path, doc)
 
 
 def to_text(doc):
@@ -205,10 +359,11 @@ def to_text(doc):
 
 
 def main():
-    dress("Player.json", "Player", True)
-    for n in ("Enemy_01", "Enemy_02", "Enemy_03"):
-        dress("Enemies/%s.json" % n, n, True)
-        dress("EnemiesVisual/%s.json" % n, n, False)
+    dress("Player", "Player")
+    for folder, base in BASES.items():
+        dress(base, None)
+        for n in ENEMIES:
+            dress_enemy(folder, n)
 
 
 if __name__ == "__main__":

@@ -8,6 +8,8 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
+#include "platform/navigation/NavMesh.h"
+#include "platform/physics/Physics.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Joystick.h"
@@ -26,6 +28,20 @@ namespace pb {
 
 namespace {
 Vector3 Flat(Vector3 v) { return {v.x, 0, v.z}; }
+
+// The floor check: a ray down through a point this far ahead of the player, from above the
+// arena's walls, must meet a solid collider before it has passed this far below the feet.
+constexpr float kLookAhead = 1.2f;
+constexpr float kRayStart = 2.5f;
+constexpr float kDropDepth = 1.0f;
+// Turns tried, nearest first, when the wanted way drops off the floor (degrees).
+constexpr float kTurns[] = {30, -30, 60, -60, 90, -90, 120, -120, 150, -150, 180};
+
+Vector3 TurnedAboutY(Vector3 v, float degrees) {
+    const float r = degrees * Mathf::Deg2Rad;
+    const float c = std::cos(r), s = std::sin(r);
+    return {v.x * c + v.z * s, 0, -v.x * s + v.z * c};
+}
 }  // namespace
 
 FightPilot::FightPilot(std::mt19937& random, Finger& stickFinger, Finger& tapFinger)
@@ -163,6 +179,34 @@ Vector3 FightPilot::DodgeDirection(const Transform& player, const Transform& bot
     return side;
 }
 
+bool FightPilot::DropAhead(const Transform& player, Vector3 dir) {
+    const Vector3 feet = player.position();
+    const Vector3 probe = feet + Flat(dir).normalized() * kLookAhead;
+    return !Physics::Raycast(probe + Vector3{0, kRayStart, 0}, {0, -1, 0}, kRayStart + kDropDepth, Physics::AllLayers,
+                             false);
+}
+
+Vector3 FightPilot::KeepOnFloor(const Transform& player, Vector3 dir) {
+    dir = Flat(dir);
+    if (dir.sqrMagnitude() < 1e-8f || !DropAhead(player, dir)) return dir;
+    for (float turn : kTurns) {
+        const Vector3 d = TurnedAboutY(dir, turn);
+        if (!DropAhead(player, d)) return d;
+    }
+    return {};
+}
+
+Vector3 FightPilot::ApproachDirection(const Transform& player, const Transform& bot) {
+    const Vector3 from = player.position();
+    const Vector3 to = bot.position();
+    NavMeshHit blocked;
+    if (!NavMesh::Raycast(from, to, blocked) || !NavMesh::CalculatePath(from, to, route)) return to - from;
+    // The first corner of the route that is not where the player already stands.
+    for (size_t i = 1; i < route.corners.size(); ++i)
+        if (Flat(route.corners[i] - from).magnitude() > 0.4f) return route.corners[i] - from;
+    return to - from;
+}
+
 void FightPilot::Stop() {
     stick.Lift();
     haveHeldAt = false;
@@ -247,14 +291,22 @@ void FightPilot::Fight(const Transform& player, const PlayerAttack* attack, cons
     // A bot close by that has just begun an attack: step aside before its pillow comes.
     WatchAttacks(player, now);
     if (now < dodgeUntil) {
-        Steer(joystick, dodgeDir);
+        const Vector3 dir = KeepOnFloor(player, dodgeDir);
+        if (dir.sqrMagnitude() > 0)
+            Steer(joystick, dir);
+        else
+            Stop();
         return;
     }
     float approach = approachDistance;
     if (attack && attack->throwAttackDist > 0) approach = std::min(approach, attack->throwAttackDist * 0.8f);
     const Vector3 toBot = bot->position() - player.position();
     if (Flat(toBot).magnitude() > approach) {
-        Steer(joystick, toBot);
+        const Vector3 dir = KeepOnFloor(player, ApproachDirection(player, *bot));
+        if (dir.sqrMagnitude() > 0)
+            Steer(joystick, dir);
+        else
+            Stop();
         return;
     }
     if (!attack || !attack->AttackInMove()) {
@@ -267,7 +319,18 @@ void FightPilot::Fight(const Transform& player, const PlayerAttack* attack, cons
         circleTurnAt = now + circleTime;
     }
     const Vector3 t = Flat(toBot).normalized();
-    Steer(joystick, Vector3{t.z, 0, -t.x} * circleSide);
+    Vector3 around = Vector3{t.z, 0, -t.x} * circleSide;
+    if (DropAhead(player, around)) {
+        // Circling this way leads off the floor: the other way round.
+        circleSide = -circleSide;
+        circleTurnAt = now + circleTime;
+        around = around * -1.0f;
+    }
+    const Vector3 dir = KeepOnFloor(player, around);
+    if (dir.sqrMagnitude() > 0)
+        Steer(joystick, dir);
+    else
+        Stop();
 }
 
 }  // namespace pb

@@ -5,7 +5,9 @@
 // mode of the player's attack — it lets go when the automatic attack fires on a released
 // stick, and circles the bot (dragging sideways, turning back now and then) when the attack
 // fires on a deflected stick. A bot close by that winds up an attack makes it drag a short
-// step sideways. A second finger sometimes taps the HUD boosts: at the start of a fight it
+// step sideways. Whatever it steers for, it keeps the player on the floor: it walks round
+// the gaps of the arena's navigation mesh on the mesh's route to the bot, and turns away
+// from a step that would drop the player off the floor (into a pool, off a roof). A second finger sometimes taps the HUD boosts: at the start of a fight it
 // draws, for each boost, whether to use it and after how many seconds; it taps the button
 // then if the button is shown and the balance covers its price.
 //
@@ -14,6 +16,7 @@
 #include "autopilot/Finger.h"
 #include "platform/core/Math.h"
 #include "platform/core/Object.h"
+#include "platform/navigation/NavMeshPath.h"
 
 #include <array>
 #include <optional>
@@ -105,6 +108,13 @@ private:
     Vector2 StickFor(Vector3 dir) const;
     void Steer(const Joystick* joystick, Vector3 dir);
     Vector3 DodgeDirection(const Transform& player, const Transform& bot) const;
+    // The way to walk towards `bot`: straight at it, or, when the navigation mesh has a gap
+    // or an obstacle between them, towards the next corner of the mesh's route.
+    Vector3 ApproachDirection(const Transform& player, const Transform& bot);
+    // `dir`, or the nearest turn of it that keeps the player on the floor (none: zero).
+    static Vector3 KeepOnFloor(const Transform& player, Vector3 dir);
+    // True when a step along `dir` would leave the player with no floor below.
+    static bool DropAhead(const Transform& player, Vector3 dir);
     void TapBoosts(float fightSeconds);
     static Button* BoostButton(int which);
     static int BoostPrice(int which);
@@ -127,6 +137,7 @@ private:
     std::vector<Transform*> bots;                 // this tick's bots
     std::vector<EnemyController*> controllers;    // this tick's controller of each of them
     std::vector<BotParts> parts;                  // what was found on bots[i]'s object
+    NavMeshPath route;                            // the last route round a gap (kept for its capacity)
 };
 
 }  // namespace pb

@@ -130,7 +130,7 @@ void CheckEnemy(GameObject& root, const std::string& path) {
     EXPECT_GT(hp->hpCount, 0);
     EXPECT_TRUE(controller->head && controller->takeDamage && controller->winCam);
     EXPECT_GT(controller->handAttackDist, 0);
-    EXPECT_GT(controller->throwAttackDist, controller->handAttackDist);
+    EXPECT_GT(controller->throwAttackDist, 0);
     EXPECT_EQ(root.tag, "Enemy");
     auto* body = root.GetComponent<Rigidbody>();
     ASSERT_TRUE(body);
@@ -290,9 +290,11 @@ TEST_F(FightData, EveryTemplateLoadsClonesAndHasWhatTheFightNeeds) {
         {"Enemies/Enemy_01", CheckEnemy},
         {"Enemies/Enemy_02", CheckEnemy},
         {"Enemies/Enemy_03", CheckEnemy},
+        {"Enemies/Enemy_04", CheckEnemy},
         {"EnemiesVisual/Enemy_01", CheckFigure},
         {"EnemiesVisual/Enemy_02", CheckFigure},
         {"EnemiesVisual/Enemy_03", CheckFigure},
+        {"EnemiesVisual/Enemy_04", CheckFigure},
         {"Emoji/EmojeDisplay", CheckEmoji},
         {"Effects/CoinsBurst", CheckBurst},
         {"View/WinVisible", CheckOccluder},
@@ -312,16 +314,21 @@ TEST_F(FightData, EveryTemplateLoadsClonesAndHasWhatTheFightNeeds) {
 
 TEST_F(FightData, EnemyTemplatesDifferInTheirDesignerValues) {
     std::set<float> punch, throwRange, speed;
-    const char* names[] = {"Enemies/Enemy_01", "Enemies/Enemy_02", "Enemies/Enemy_03"};
+    const char* names[] = {"Enemies/Enemy_01", "Enemies/Enemy_02", "Enemies/Enemy_03", "Enemies/Enemy_04"};
+    int punchers = 0;
     for (const char* n : names) {
         GameObject& t = Resources::RequirePrefab(n);
-        punch.insert(t.GetComponent<EnemyController>()->handAttackDist);
-        throwRange.insert(t.GetComponent<EnemyController>()->throwAttackDist);
+        const auto* c = t.GetComponent<EnemyController>();
+        punch.insert(c->handAttackDist);
+        throwRange.insert(c->throwAttackDist);
         speed.insert(t.GetComponent<NavMeshAgent>()->speed);
+        // A bot punches only where its hand range reaches past its throw range.
+        if (c->handAttackDist > c->throwAttackDist) ++punchers;
     }
-    EXPECT_EQ(punch.size(), 3u);
-    EXPECT_EQ(throwRange.size(), 3u);
-    EXPECT_EQ(speed.size(), 3u);
+    EXPECT_EQ(punch.size(), std::size(names));
+    EXPECT_EQ(throwRange.size(), std::size(names));
+    EXPECT_EQ(speed.size(), std::size(names));
+    EXPECT_GE(punchers, 1) << "no bot would ever punch";
 }
 
 // The clips behind the attack and hit states fit the fight code's fixed times.

@@ -33,11 +33,14 @@ protected:
 };
 
 TEST_F(FighterColourTest, EachTemplateDrawsInItsOwnColourWhereItsRootStands) {
-    const char* paths[] = {"Player", "Enemies/Enemy_01", "Enemies/Enemy_02", "Enemies/Enemy_03"};
+    const char* paths[] = {"Player", "Enemies/Enemy_01", "Enemies/Enemy_02", "Enemies/Enemy_03", "Enemies/Enemy_04"};
+    // Side by side in an order unlike the list, so that a mix-up of places shows.
+    const float places[] = {0.0f, -1.3f, 2.6f, 1.3f, -2.6f};
+    static_assert(std::size(places) == std::size(paths));
     constexpr float kBodyHeight = 0.62f;  // the middle of the torso above the root
     const Color sky{0.1f, 0.1f, 0.1f, 1};
     // Facing the camera, lit straight on: the torso's middle comes out in its colour.
-    Camera& cam = MakeCamera("Camera", {0, kBodyHeight, -9}, sky);
+    Camera& cam = MakeCamera("Camera", {0, kBodyHeight, -11}, sky);
     MakeLight({0, 0, 1});
 
     struct Fighter {
@@ -46,12 +49,10 @@ TEST_F(FighterColourTest, EachTemplateDrawsInItsOwnColourWhereItsRootStands) {
         Vector3 root;
     };
     std::vector<Fighter> fighters;
-    for (int i = 0; i < 4; ++i) {
+    for (size_t i = 0; i < std::size(paths); ++i) {
         GameObject* prefab = Resources::LoadPrefab(paths[i]);
         ASSERT_TRUE(prefab) << paths[i];
-        // Spread out in an order unlike the list, so that a mix-up of places shows.
-        const float x = (i % 2 == 0 ? -1.0f : 1.0f) * (i < 2 ? 0.7f : 2.1f);
-        GameObject& f = Instantiate(*prefab, Vector3{x, 0, 0}, Quaternion::Euler(0, 180, 0));
+        GameObject& f = Instantiate(*prefab, Vector3{places[i], 0, 0}, Quaternion::Euler(0, 180, 0));
         // Their own win and kill cameras wait for the end of a fight.
         for (Camera* own : f.GetComponentsInChildren<Camera>(true)) own->SetEnabled(false);
         fighters.push_back({paths[i], TeamColour(*prefab), f.transform().position()});

@@ -100,6 +100,31 @@ TEST_F(LoaderTest, OverridesThatNameTheSameFieldTwiceKeepTheLastValue) {
     EXPECT_EQ(pillow.peer.Get(), nullptr);  // set, then cleared by the later entry
 }
 
+TEST_F(LoaderTest, AnOverrideAddsChildrenBelowAnObjectOfTheInstanceAndLeavesTheTemplateAlone) {
+    LoadSceneText(R"({"objects": [
+        {"prefab": "Enemies/Grunt", "name": "G",
+         "overrides": {"Hand": {"children": [
+             {"name": "Glove", "position": [0, 0.5, 0], "components": [{"type": "FixtureFields", "target": "G/Hand/Pillow"}],
+              "children": [{"name": "Lace"}]},
+             {"name": "Ring"}]}}},
+        {"name": "Watcher", "components": [{"type": "FixtureFields", "target": "G/Hand/Glove/Lace"}]}]})");
+    Transform& hand = ObjectAt("G/Hand").transform();
+    ASSERT_EQ(hand.childCount(), 3);
+    EXPECT_EQ(hand.GetChild(0)->gameObject().name, "Pillow") << "the template's own children come first";
+    EXPECT_EQ(hand.GetChild(1)->gameObject().name, "Glove");
+    EXPECT_EQ(hand.GetChild(2)->gameObject().name, "Ring");
+    GameObject& glove = ObjectAt("G/Hand/Glove");
+    EXPECT_EQ(glove.transform().localPosition(), Vector3(0, 0.5f, 0));
+    EXPECT_EQ(glove.GetComponent<FixtureFields>()->target.Get(), &ObjectAt("G/Hand/Pillow"));
+    EXPECT_EQ(ObjectAt("Watcher").GetComponent<FixtureFields>()->target.Get(), &ObjectAt("G/Hand/Glove/Lace"));
+    // The instance's own components and references are the template's, remapped to the copy.
+    EXPECT_EQ(ObjectAt("G").GetComponent<FixtureFields>()->target.Get(), &ObjectAt("G/Hand/Pillow"));
+    // A later instance of the same template has none of it.
+    GameObject* grunt = Resources::LoadPrefab("Enemies/Grunt");
+    ASSERT_TRUE(grunt);
+    EXPECT_EQ(grunt->transform().Find("Hand")->childCount(), 1);
+}
+
 TEST_F(LoaderTest, ReferencesMayLeadForwardAndAcrossRoots) {
     LoadSceneText(R"({"objects": [
         {"name": "First", "components": [{"type": "FixtureFields", "target": "Last/Deep/Deeper", "peer": "Last/Deep"}]},
@@ -216,8 +241,10 @@ const std::string kOverrideNoComponent =
     Kid(R"({"prefab": "Enemies/Grunt", "name": "Kid", "overrides": {"Hand": {"components": {"FixtureFields": {"hp": 1}}}}})");
 const std::string kOverrideBadField =
     Kid(R"({"prefab": "Enemies/Grunt", "name": "Kid", "overrides": {"Hand/Pillow": {"components": {"FixtureFields": {"hp": true}}}}})");
-const std::string kOverrideChildren =
-    Kid(R"({"prefab": "Enemies/Grunt", "name": "Kid", "overrides": {"Hand": {"children": []}}})");
+const std::string kOverrideChildrenNotList =
+    Kid(R"({"prefab": "Enemies/Grunt", "name": "Kid", "overrides": {"Hand": {"children": {"name": "X"}}}})");
+const std::string kOverridePrefab =
+    Kid(R"({"prefab": "Enemies/Grunt", "name": "Kid", "overrides": {"Hand": {"prefab": "Enemies/Grunt"}}})");
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BadSceneTest,
@@ -255,7 +282,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"OverrideWithoutObject", kOverrideNoObject.c_str(), {"Root/Kid", "overrides", "no object 'Foot'"}},
         BadFile{"OverrideWithoutComponent", kOverrideNoComponent.c_str(), {"Root/Kid/Hand", "no component 'FixtureFields'"}},
         BadFile{"OverrideBadField", kOverrideBadField.c_str(), {"Root/Kid/Hand/Pillow", "FixtureFields.hp", "expected a whole number"}},
-        BadFile{"OverrideChildren", kOverrideChildren.c_str(), {"Root/Kid/Hand", "children", "not allowed in an override"}}),
+        BadFile{"OverrideChildrenNotList", kOverrideChildrenNotList.c_str(), {"Root/Kid/Hand", "children", "expected a list"}},
+        BadFile{"OverridePrefab", kOverridePrefab.c_str(), {"Root/Kid/Hand", "prefab", "not allowed in an override"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

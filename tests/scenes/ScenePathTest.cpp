@@ -73,7 +73,8 @@ TEST_P(SceneLoadTest, RunsWithoutComplaintsAndItsButtonsCanBeTapped) {
 
 INSTANTIATE_TEST_SUITE_P(Shipped, SceneLoadTest,
                          ::testing::Values(SceneCase{"Parking", false}, SceneCase{"MainMenu", true},
-                                           SceneCase{"Parking", true}),
+                                           SceneCase{"Parking", true}, SceneCase{"SwimmingPool", true},
+                                           SceneCase{"SwimmingPool1", true}, SceneCase{"Ring", true}),
                          [](const auto& info) {
                              return std::string(info.param.scene) + (info.param.savedRecord ? "Saved" : "FirstLaunch");
                          });

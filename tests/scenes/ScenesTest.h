@@ -1,5 +1,5 @@
 #pragma once
-// The shipped scenes (assets/scenes: Start, MainMenu, Parking) and the shipped catalogue, in
+// The shipped scenes (assets/scenes: Start, MainMenu and the fight arenas) and the shipped catalogue, in
 // one engine per test with the save file in a temporary folder. Touches and taps go
 // through the real input path: a tap is pressed on the centre of a button's rectangle on
 // screen, after checking that the button is the topmost element there.

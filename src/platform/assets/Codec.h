@@ -104,6 +104,7 @@ std::string ReadableTypeName(const std::type_info& t);
 template <class T> struct HoldsRefs : std::bool_constant<std::is_class_v<T>> {};
 template <> struct HoldsRefs<std::string> : std::false_type {};
 template <> struct HoldsRefs<Vector2> : std::false_type {};
+template <> struct HoldsRefs<Vector2Int> : std::false_type {};
 template <> struct HoldsRefs<Vector3> : std::false_type {};
 template <> struct HoldsRefs<Quaternion> : std::false_type {};
 template <> struct HoldsRefs<Color> : std::false_type {};
@@ -231,6 +232,23 @@ struct Codec<T, std::enable_if_t<std::is_enum_v<T>>> {
 namespace detail {
 void ReadFloats(const Json& v, ReadContext& ctx, float* out, size_t minCount, size_t maxCount, const char* what);
 }
+
+// A pair of whole numbers [x, y].
+template <>
+struct Codec<Vector2Int> {
+    static void Read(Vector2Int& out, const Json& v, ReadContext& ctx) {
+        if (!v.is_array() || v.size() != 2) ctx.Fail("expected a pair of whole numbers [x, y]");
+        int f[2] = {0, 0};
+        for (size_t i = 0; i < 2; ++i) {
+            if (!v[i].is_number_integer()) ctx.Fail("expected a pair of whole numbers [x, y]");
+            Codec<int>::Read(f[i], v[i], ctx);
+        }
+        out = {f[0], f[1]};
+    }
+    static void Copy(Vector2Int& d, const Vector2Int& s, CloneContext&) { d = s; }
+    static Json Write(const Vector2Int& v) { return Json::array({v.x, v.y}); }
+    static void Init(Vector2Int&, const char*) {}
+};
 
 template <>
 struct Codec<Vector2> {

@@ -268,7 +268,10 @@ private:
                 if (key == "components") {
                     if (!value.is_object()) ctx_.Fail("expected an object of component type: fields");
                     for (auto& [typeKey, fields] : value.items()) OverrideComponent(go, typeKey, fields, tpath);
-                } else if (key == "prefab" || key == "overrides" || key == "children") {
+                } else if (key == "children") {
+                    // New objects under this one, after the template's own children.
+                    BuildChildren(go, changes, tpath);
+                } else if (key == "prefab" || key == "overrides") {
                     ctx_.Fail("not allowed in an override");
                 } else {
                     Json one = Json::object();

@@ -12,10 +12,13 @@
 //     "children": [ extra children ],
 //     "overrides": { "Hand/IdlePillow": { "active": false,
 //                                          "components": { "PillowFly": { "speed": 3 } } },
+//                    "Hand": { "children": [ extra children of Hand ] },
 //                    "": { "components": { "HPController#1": { ... } } } } }
 // Override keys are paths below the instance root ("" is the root itself); a component is
-// picked by type name, "Type#n" for the n-th (from 0) of that type. Values in overrides
-// are read like the file's own: their references are paths in the file being loaded.
+// picked by type name, "Type#n" for the n-th (from 0) of that type. "children" in an
+// override adds objects under that object, after the template's own children; nothing
+// removes a template's object or component. Values in overrides are read like the file's
+// own: their references are paths in the file being loaded.
 #include "platform/assets/Codec.h"
 
 #include <string>

@@ -129,6 +129,17 @@ struct Vector2 {
     static Vector2 Scale(Vector2 a, Vector2 b) { return {a.x * b.x, a.y * b.y}; }
 };
 
+// An integer pair, as designers set whole-number ranges ("countRange": [2, 5]).
+struct Vector2Int {
+    int x = 0, y = 0;
+
+    constexpr Vector2Int() = default;
+    constexpr Vector2Int(int x_, int y_) : x(x_), y(y_) {}
+
+    friend constexpr bool operator==(Vector2Int a, Vector2Int b) { return a.x == b.x && a.y == b.y; }
+    friend constexpr bool operator!=(Vector2Int a, Vector2Int b) { return !(a == b); }
+};
+
 struct Vector3 {
     float x = 0, y = 0, z = 0;
 
