@@ -250,7 +250,7 @@ void GlRenderBackend::DrawCamera(const RenderFrame& frame, size_t index) {
         case CameraClearFlags::Nothing: break;
     }
 
-    const Matrix4x4 viewProj = cam.projectionMatrix() * cam.drawWorldToCameraMatrix();
+    const Matrix4x4 viewProj = cam.drawProjectionMatrix() * cam.drawWorldToCameraMatrix();
 
     // Opaque surfaces.
     glEnable(GL_DEPTH_TEST);

@@ -79,6 +79,9 @@ private:
     void DrawGraphic(Graphic& graphic);
     void DrawImage(const Image& image, Rect rect, Color color, float scale);
     void DrawText(const Text& text, Rect rect, Color color, float scale);
+    // The laid-out glyphs moved by `offset` (pixels, y up), in `tint` when given, else in
+    // their own colours.
+    void DrawGlyphs(const FontFace& font, int fontId, float size, Vector2 offset, const Color* tint);
     void DrawFilled(const Image& image, const Shape& shape);
     void Radial(const Shape& shape, Vector2 centre, float startDegrees, float sweepDegrees);
 
