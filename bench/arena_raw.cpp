@@ -140,6 +140,8 @@ struct Pillow {
     btRigidBody* body = nullptr;
     int removeAt = 0;
     bool hit = false;
+    int thrownAt = 0;
+    PillowWatch watch;
 };
 
 class RawWorld {
@@ -207,6 +209,7 @@ public:
     void StartMeasuring() {
         hits_ = 0;
         thrown_ = 0;
+        held_ = 0;
     }
 
     void Frame(int f) {
@@ -238,6 +241,7 @@ public:
     void Report(RunResult& r) {
         r.hits = hits_;
         r.thrown = thrown_;
+        r.held = held_;
         r.allBotsNear = true;
         for (float d : nearest_) r.allBotsNear = r.allBotsNear && d <= 3.5f;
         r.escaped = escaped_;
@@ -245,7 +249,7 @@ public:
 
 private:
     void AddCapsule(int index, float x, float z) {
-        const btTransform pose(btQuaternion::getIdentity(), btVector3(x, 1, z));
+        const btTransform pose(btQuaternion::getIdentity(), btVector3(x, kCharacterY, z));
         auto motion = std::make_unique<btDefaultMotionState>(pose);
         btRigidBody::btRigidBodyConstructionInfo info(0, motion.get(), &capsuleShape_);
         auto body = std::make_unique<btRigidBody>(info);
@@ -268,7 +272,7 @@ private:
     }
 
     void MoveCapsule(int index, float x, float z) {
-        const btTransform pose(btQuaternion::getIdentity(), btVector3(x, 1, z));
+        const btTransform pose(btQuaternion::getIdentity(), btVector3(x, kCharacterY, z));
         motions_[static_cast<size_t>(index)]->setWorldTransform(pose);
         triggers_[static_cast<size_t>(index)]->setWorldTransform(pose);
     }
@@ -284,6 +288,10 @@ private:
 
     void ThrowFrom(float bx, float bz, int f) {
         const Throw t = MakeThrow(bx, bz, px_, pz_);
+        if (!ThrowIsClear(t)) {
+            ++held_;
+            return;
+        }
         btVector3 inertia;
         pillowShape_.calculateLocalInertia(1.0f, inertia);
         btRigidBody::btRigidBodyConstructionInfo info(1.0f, nullptr, &pillowShape_, inertia);
@@ -298,24 +306,29 @@ private:
         world_.addRigidBody(body);
         body->applyCentralImpulse(btVector3(t.dx * kThrowImpulse, kThrowLift, t.dz * kThrowImpulse));
         body->applyTorqueImpulse(btVector3(0, kThrowSpin, 0));
-        pillows_.push_back({body, f + kPillowLifeFrames, false});
+        pillows_.push_back({body, f + kPillowLifeFrames, false, f, {}});
         body->setUserPointer(nullptr);
         ++thrown_;
     }
 
+    // Watches every pillow in the world and removes those whose time is up.
     void RemoveOld(int f) {
         size_t keep = 0;
         for (size_t i = 0; i < pillows_.size(); ++i) {
             Pillow& p = pillows_[i];
+            const btVector3 o = p.body->getWorldTransform().getOrigin();
             if (p.removeAt <= f) {
-                const btVector3 o = p.body->getWorldTransform().getOrigin();
-                if (PillowEscaped(o.x(), o.y(), o.z())) {
+                if (p.watch.Escaped(o.x(), o.y(), o.z())) {
                     ++escaped_;
-                    if (std::getenv("ARENA_DEBUG")) std::fprintf(stderr, "escaped at %.2f %.2f %.2f\n", o.x(), o.y(), o.z());
+                    if (std::getenv("ARENA_DEBUG"))
+                        std::fprintf(stderr, "escaped: thrown at frame %d, %s %.2f %.2f %.2f, removed at %.2f %.2f %.2f\n",
+                                     p.thrownAt, p.watch.left ? "left at" : "never left,", p.watch.x, p.watch.y,
+                                     p.watch.z, o.x(), o.y(), o.z());
                 }
                 world_.removeRigidBody(p.body);
                 delete p.body;
             } else {
+                p.watch.Watch(o.x(), o.y(), o.z());
                 pillows_[keep++] = p;
             }
         }
@@ -355,9 +368,10 @@ private:
     btDbvtBroadphase broadphase_;
     btSequentialImpulseConstraintSolver solver_;
     btDiscreteDynamicsWorld world_{&dispatcher_, &broadphase_, &solver_, &config_};
-    btCapsuleShape capsuleShape_{0.4f, 1.2f};   // total height 2
-    btCapsuleShape triggerShape_{0.6f, 1.2f};   // total height 2.4
-    btBoxShape pillowShape_{btVector3(0.25f, 0.1f, 0.2f)};
+    // Bullet's capsule takes the radius and the length of its cylinder part.
+    btCapsuleShape capsuleShape_{kCapsuleRadius, kCapsuleHeight - 2 * kCapsuleRadius};
+    btCapsuleShape triggerShape_{kTriggerRadius, kTriggerHeight - 2 * kTriggerRadius};
+    btBoxShape pillowShape_{btVector3(kPillowHalf[0], kPillowHalf[1], kPillowHalf[2])};
     std::vector<std::unique_ptr<btBoxShape>> boxShapes_;
     std::vector<std::unique_ptr<btCollisionObject>> statics_;
     std::vector<std::unique_ptr<btDefaultMotionState>> motions_;
@@ -369,7 +383,7 @@ private:
     std::vector<float> nearest_;
     int n_ = 0;
     float px_ = 6, pz_ = 0;
-    int hits_ = 0, thrown_ = 0, escaped_ = 0;
+    int hits_ = 0, thrown_ = 0, held_ = 0, escaped_ = 0;
 };
 
 }  // namespace

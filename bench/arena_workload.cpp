@@ -20,6 +20,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
 #include "platform/core/Object.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Transform.h"
@@ -41,6 +42,7 @@ struct Run {
     int frame = 0;
     int hits = 0;
     int thrown = 0;
+    int held = 0;
     int escaped = 0;
     std::vector<float> nearest;
     Prefab pillow;
@@ -58,12 +60,22 @@ public:
     ArenaBot* owner = nullptr;
     int removeAt = 0;
     bool counted = false;
+    PillowWatch watch;
 
 protected:
     void Update() override {
-        if (gRun.frame < removeAt) return;
         const Vector3 p = transform().position();
-        if (PillowEscaped(p.x, p.y, p.z)) ++gRun.escaped;
+        if (gRun.frame < removeAt) {
+            watch.Watch(p.x, p.y, p.z);
+            return;
+        }
+        if (watch.Escaped(p.x, p.y, p.z)) {
+            ++gRun.escaped;
+            if (std::getenv("ARENA_DEBUG"))
+                std::fprintf(stderr, "escaped: thrown at frame %d, %s %.2f %.2f %.2f, removed at %.2f %.2f %.2f\n",
+                             removeAt - kPillowLifeFrames, watch.left ? "left at" : "never left,", watch.x, watch.y,
+                             watch.z, p.x, p.y, p.z);
+        }
         if (gPooling) {
             gameObject().SetActive(false);
             gRun.pool.push_back(this);
@@ -80,7 +92,7 @@ protected:
     void Update() override {
         float x, z;
         PlayerAt(gRun.frame, x, z);
-        transform().SetPosition({x, 1, z});
+        transform().SetPosition({x, kCharacterY, z});
     }
     void OnTriggerEnter(Collider& other) override {
         ArenaPillow* p = other.gameObject().GetComponent<ArenaPillow>();
@@ -122,11 +134,16 @@ protected:
 private:
     void ThrowAt(Vector3 me, Vector3 target) {
         const Throw t = MakeThrow(me.x, me.z, target.x, target.z);
+        if (!ThrowIsClear(t)) {
+            ++gRun.held;
+            return;
+        }
         const Quaternion facing = Quaternion::AngleAxis(t.yaw * Mathf::Rad2Deg, Vector3::up());
         ArenaPillow& pillow = TakePillow({t.x, t.y, t.z}, facing);
         pillow.owner = this;
         pillow.removeAt = gRun.frame + kPillowLifeFrames;
         pillow.counted = false;
+        pillow.watch = {};
         Rigidbody* body = pillow.gameObject().GetComponent<Rigidbody>();
         body->AddForce({t.dx * kThrowImpulse, kThrowLift, t.dz * kThrowImpulse}, ForceMode::Impulse);
         body->AddTorque({0, kThrowSpin, 0}, ForceMode::Impulse);
@@ -169,7 +186,7 @@ public:
             BotStart(i, n, x, z);
             ArenaBot& b = Instantiate(PrefabOf<ArenaBot>{bot}, nullptr);
             b.index = i;
-            b.transform().SetPosition({x, 1, z});
+            b.transform().SetPosition({x, kCharacterY, z});
         }
     }
 };
@@ -190,6 +207,17 @@ namespace {
 using namespace pb;
 using namespace pb::arena;
 
+// The raw program builds its characters from the sizes in ArenaWorkload.h; the scene and the
+// bot template must give the same capsules, or the two programs run different loads.
+bool CapsulesMatch(const GameObject& character) {
+    int solid = 0, trigger = 0;
+    for (const CapsuleCollider* c : character.GetComponents<CapsuleCollider>()) {
+        if (c->isTrigger) trigger += c->radius == kTriggerRadius && c->height == kTriggerHeight;
+        else solid += c->radius == kCapsuleRadius && c->height == kCapsuleHeight;
+    }
+    return solid == 1 && trigger == 1;
+}
+
 class EngineWorld {
 public:
     void Setup(int n) {
@@ -208,10 +236,18 @@ public:
             std::exit(2);
         }
         spawner->Spawn(n);
+        for (Component* c : engine_->LiveComponents()) {
+            const bool character = dynamic_cast<ArenaBot*>(c) || dynamic_cast<ArenaPlayer*>(c);
+            if (character && !CapsulesMatch(c->gameObject())) {
+                std::fprintf(stderr, "'%s' does not have the capsules of ArenaWorkload.h\n", c->gameObject().name.c_str());
+                std::exit(2);
+            }
+        }
     }
     void StartMeasuring() {
         gRun.hits = 0;
         gRun.thrown = 0;
+        gRun.held = 0;
     }
     void Frame(int f) {
         gRun.frame = f;
@@ -220,6 +256,7 @@ public:
     void Report(RunResult& r) {
         r.hits = gRun.hits;
         r.thrown = gRun.thrown;
+        r.held = gRun.held;
         r.escaped = gRun.escaped;
         r.allBotsNear = true;
         for (float d : gRun.nearest) r.allBotsNear = r.allBotsNear && d <= 3.5f;
@@ -233,6 +270,7 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
+    Log::SetConsoleLevel(LogLevel::Warning);  // not the bake's info line before every repetition
     for (int i = 1; i < argc; ++i)
         if (std::strcmp(argv[i], "--pool") == 0) gPooling = true;
     return RunTable<EngineWorld>(gPooling ? "arena_workload (our engine, pooled pillows)" : "arena_workload (our engine)",

@@ -8,10 +8,20 @@
 // bots have hit points enough to keep the fight open for the whole run: a decided fight
 // turns into dances and win windows, which is not what a fight frame costs.
 //
-//   fight_frame                          the table for N = 1, 4, 16, 64
+//   fight_frame                          the table for N = 1, 4, 16, 64, then the table of
+//                                        the game's fight scenes
 //   fight_frame --n=16 --frames=600      one row (for callgrind)
 //   fight_frame --n=4 --trace-allocs     where the allocations of frames that clone
 //                                        nothing come from (caller backtraces)
+//   fight_frame --arenas                 the fight scenes only
+//   fight_frame --scenes=Parking,Roof    these scenes only (any scene with a player and a spawner)
+//   fight_frame --assets DIR             the game's assets from DIR (default: the first
+//                                        `assets` folder upward from the program)
+//
+// The fight scenes' table: each of the game's ten fight scenes that is built, with the same
+// fight in each (bench/support/ArenaFight.h: 4 x Enemy_02 on the scene's spawn points 0-3,
+// the real scene entered through the start scene, the sandbox's pilot), and each scene's
+// frame against Parking's.
 //
 // Each row: one fresh engine, the scene load, 300 warm-up frames, then 3600 measured frames
 // with the fixed headless delta of 1/60 s. A frame "clones nothing" when no object or
@@ -31,9 +41,12 @@
 #include "platform/io/DataFolder.h"
 #include "platform/services/EngineServices.h"
 #include "progress/SaveDataToFile.h"
+#include "progress/SceneController.h"
 #include "progress/SaveFile.h"
 #include "sandbox/FightReporter.h"
 #include "sandbox/SandboxPilot.h"
+#include "support/ArenaFight.h"
+#include "support/BenchScenes.h"
 
 #include <dlfcn.h>
 #include <execinfo.h>
@@ -130,12 +143,17 @@ using Clock = std::chrono::steady_clock;
 
 struct Options {
     std::vector<int> counts{1, 4, 16, 64};
+    std::vector<std::string> scenes = bench::kFightScenes;
+    bool countsTable = true;
+    bool scenesTable = true;
+    std::string assets;
     int warmup = 300;
     int frames = 3600;
     bool traceAllocs = false;
 };
 
 struct Row {
+    std::string scene;
     int n = 0;
     int bots = 0;
     double meanUs = 0;
@@ -162,44 +180,38 @@ uint64_t ChurnMark() {
     return sum + Object::Slots().size();
 }
 
-// The checkout's bench folder (this file's) and the folder of the running program.
-fs::path BenchSource() { return fs::absolute(fs::path(__FILE__)).parent_path(); }
-fs::path BuildFolder() { return fs::read_symlink("/proc/self/exe").parent_path(); }
 // This run's own folders next to the program (runs may go side by side, e.g. under callgrind).
 fs::path RunFolder(const char* what) {
-    return BuildFolder() / (std::string(what) + "." + std::to_string(static_cast<long>(getpid())));
+    return bench::ProgramFolder() / (std::string(what) + "." + std::to_string(static_cast<long>(getpid())));
 }
 
-// The bench's asset folder: the game's project settings, templates and animations, the bench
-// scene and catalogue, joined by links next to the program (one root, as the game has).
-fs::path MakeAssetRoot() {
-    const fs::path root = RunFolder("fight_assets");
-    fs::remove_all(root);
-    fs::create_directories(root);
-    const fs::path game = BenchSource().parent_path() / "assets";
-    const fs::path bench = BenchSource() / "fight";
-    if (!fs::exists(game / "project.json") || !fs::exists(bench / "scenes" / "FightBench.json")) {
-        std::fprintf(stderr, "cannot find the assets next to %s\n", BenchSource().c_str());
+// The bench's own fixtures (bench/fight): found upward from the program, else beside the
+// asset folder.
+fs::path BenchFixtures(const fs::path& game) {
+    const fs::path rel = fs::path("bench") / "fight" / "scenes" / "FightBench.json";
+    fs::path root = bench::FindUpward(bench::ProgramFolder(), rel);
+    if (root.empty()) root = bench::FindUpward(game, rel);
+    if (root.empty()) {
+        std::fprintf(stderr, "cannot find bench/fight above %s or %s\n", bench::ProgramFolder().c_str(), game.c_str());
         std::exit(2);
     }
+    return root / "bench" / "fight";
+}
+
+// The asset folder of the bot-count table: the game's project settings, templates and
+// animations, the bench scene and catalogue, joined by links next to the program (one root,
+// as the game has).
+fs::path MakeAssetRoot(const fs::path& game) {
+    const fs::path root = RunFolder("fight_assets");
+    const fs::path bench = BenchFixtures(game);
+    fs::remove_all(root);
+    fs::create_directories(root);
     fs::create_symlink(game / "project.json", root / "project.json");
     fs::create_directory_symlink(game / "resources", root / "resources");
     fs::create_directory_symlink(game / "animations", root / "animations");
     fs::create_directory_symlink(bench / "scenes", root / "scenes");
     fs::create_directory_symlink(bench / "levels", root / "levels");
     return root;
-}
-
-// A save file that plays catalogue entry `level` (1-based) with the first launch over.
-void WriteSave(const fs::path& dataDir, int level) {
-    SaveDataToFile save;
-    save.lvls = level;
-    save.firstLaunch = false;
-    fs::create_directories(dataDir);
-    if (!SaveFile::Save(dataDir / "Save.json", save)) {
-        std::fprintf(stderr, "cannot write the save file in %s\n", dataDir.c_str());
-        std::exit(2);
-    }
 }
 
 // The level number that plays the row for n bots. The catalogue's last four levels (17-20)
@@ -259,12 +271,17 @@ struct TraceSites {
     }
 };
 
-Row RunOne(const fs::path& root, int n, const Options& opt, TraceSites* sites) {
+// One row: the bench scene with n bots (scene empty), or the game's fight scene `scene`.
+Row RunOne(const fs::path& root, int n, const std::string& scene, const Options& opt, TraceSites* sites) {
     Row row;
-    row.n = n;
+    row.scene = scene;
+    row.n = scene.empty() ? n : bench::kArenaBots;
     const fs::path dataDir = RunFolder("fight_data");
     fs::remove_all(dataDir);
-    WriteSave(dataDir, LevelFor(n));
+    if (!bench::WriteSave(dataDir, scene.empty() ? LevelFor(n) : bench::kArenaLevel)) {
+        std::fprintf(stderr, "cannot write the save file in %s\n", dataDir.c_str());
+        std::exit(2);
+    }
     DataFolder::SetPath(dataDir);
     Assets::SetRoot(root);
     Time::SetTimeScale(1);
@@ -279,16 +296,22 @@ Row RunOne(const fs::path& root, int n, const Options& opt, TraceSites* sites) {
     auto engine = std::make_unique<Engine>();
     EngineServices::Start(*engine);
     Random::InitState(1);
-    SceneManager::LoadScene("FightBench");
+    FightReporter* reporter = nullptr;
+    if (scene.empty()) {
+        SceneManager::LoadScene("FightBench");
+        for (Component* c : engine->LiveComponents())
+            if (auto* r = dynamic_cast<FightReporter*>(c)) reporter = r;
+    } else {
+        bench::EnterScene(scene);
+        reporter = bench::ArmArenaFight(*engine);
+    }
     const auto loaded = Clock::now();
     row.setupMs = std::chrono::duration<double, std::milli>(loaded - runStart).count();
 
-    FightReporter* reporter = nullptr;
-    for (Component* c : engine->LiveComponents())
-        if (auto* r = dynamic_cast<FightReporter*>(c)) reporter = r;
     EnemiesSpawner* spawner = EnemiesSpawner::Instance.Get();
     if (!reporter || !spawner) {
-        std::fprintf(stderr, "the fight scene did not load\n");
+        std::fprintf(stderr, "the fight scene %s did not load with a player, a joystick and a spawner\n",
+                     scene.empty() ? "FightBench" : scene.c_str());
         std::exit(2);
     }
     row.bots = spawner->EnemiesCount();
@@ -349,7 +372,10 @@ Row RunOne(const fs::path& root, int n, const Options& opt, TraceSites* sites) {
     row.speedWholeRun = Time::time() / std::chrono::duration<double>(runEnd - runStart).count();
     row.hitsOnBots = reporter->HitsOnBots() - hitsBotsBefore;
     row.hitsOnPlayer = reporter->HitsOnPlayer() - hitsPlayerBefore;
-    row.open = reporter->Result() == FightReporter::Outcome::Open;
+    // Decided by hit points (the reporter), or otherwise (the scene's controller: a fall into
+    // the kill volume ends the fight too).
+    const SceneController* controller = SceneController::Instance.Get();
+    row.open = reporter->Result() == FightReporter::Outcome::Open && !(controller && controller->IsGameOver());
 
     engine.reset();
     Log::RemoveListener(listener);
@@ -360,8 +386,10 @@ Row RunOne(const fs::path& root, int n, const Options& opt, TraceSites* sites) {
 
 Options Parse(int argc, char** argv) {
     Options o;
+    bool countsAsked = false, scenesAsked = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
+        std::string value;
         if (a.rfind("--n=", 0) == 0) {
             const int n = std::atoi(a.c_str() + 4);
             if (!LevelFor(n)) {
@@ -369,18 +397,46 @@ Options Parse(int argc, char** argv) {
                 std::exit(2);
             }
             o.counts = {n};
+            countsAsked = true;
         } else if (a.rfind("--frames=", 0) == 0) {
             o.frames = std::max(1, std::atoi(a.c_str() + 9));
         } else if (a.rfind("--warmup=", 0) == 0) {
             o.warmup = std::max(0, std::atoi(a.c_str() + 9));
         } else if (a == "--trace-allocs") {
             o.traceAllocs = true;
+        } else if (a == "--arenas") {
+            scenesAsked = true;
+        } else if (bench::OptionValue(argc, argv, i, "--scenes", value)) {
+            o.scenes = bench::SplitNames(value);
+            scenesAsked = true;
+        } else if (bench::OptionValue(argc, argv, i, "--assets", value)) {
+            o.assets = value;
         } else {
-            std::fprintf(stderr, "usage: fight_frame [--n=1|4|16|64] [--frames=F] [--warmup=W] [--trace-allocs]\n");
+            std::fprintf(stderr,
+                         "usage: fight_frame [--n=1|4|16|64] [--arenas] [--scenes=A,B,...] [--assets DIR] [--frames=F] "
+                         "[--warmup=W] [--trace-allocs]\n");
             std::exit(2);
         }
     }
+    // Asking for one table leaves the other out; asking for none (or both) runs both.
+    if (countsAsked != scenesAsked) {
+        o.countsTable = countsAsked;
+        o.scenesTable = scenesAsked;
+    }
     return o;
+}
+
+// The checks of a row; false when it is not a fight frame.
+bool CheckRow(const Row& r) {
+    bool ok = true;
+    if (r.bots != r.n) std::printf("   ROW INVALID: %d bots spawned, %d asked\n", r.bots, r.n), ok = false;
+    if (!r.open) std::printf("   ROW INVALID: the fight was decided during the run\n"), ok = false;
+    // The pilot dodges well enough that a lone bot may never land a hit: the bots' side of
+    // the fight is that they attack.
+    if (r.hitsOnBots == 0 || r.botAttacks == 0)
+        std::printf("   ROW INVALID: no hits on the bots or no bot attacks (the fight did not happen)\n"), ok = false;
+    if (r.errors) std::printf("   %d error lines (first ones on stderr)\n", r.errors), ok = false;
+    return ok;
 }
 
 }  // namespace
@@ -392,30 +448,58 @@ int main(int argc, char** argv) {
         void* warm[2];
         backtrace(warm, 2);  // the first call loads the unwinder (and allocates): not in a frame
     }
-    const fs::path root = MakeAssetRoot();
-    std::printf("fight_frame: %d warm-up frames, %d measured frames of 1/60 s\n\n", opt.warmup, opt.frames);
-    std::printf("| N | us/frame mean | p99 | allocs/frame | frames cloning nothing | allocs/frame there (max) "
-                "| speed measured / whole run | hits on bots / player | bot attacks | load ms |\n");
-    std::printf("|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
+    const fs::path game = bench::GameAssets(opt.assets);
+    std::printf("fight_frame: %s, %d warm-up frames, %d measured frames of 1/60 s\n", game.c_str(), opt.warmup,
+                opt.frames);
     bool ok = true;
-    for (int n : opt.counts) {
-        TraceSites sites;
-        const Row r = RunOne(root, n, opt, opt.traceAllocs ? &sites : nullptr);
-        std::printf("| %d | %.1f | %.1f | %.2f | %d | %.3f (%llu) | %.0fx / %.0fx | %d / %d | %d | %.0f |\n", r.n,
-                    r.meanUs, r.p99Us, r.allocsPerFrame, r.cleanFrames, r.cleanAllocsPerFrame,
-                    static_cast<unsigned long long>(r.cleanAllocsMax), r.speedMeasured, r.speedWholeRun, r.hitsOnBots,
-                    r.hitsOnPlayer, r.botAttacks, r.setupMs);
-        std::fflush(stdout);
-        if (r.bots != n) std::printf("   ROW INVALID: %d bots spawned, %d asked\n", r.bots, n), ok = false;
-        if (!r.open) std::printf("   ROW INVALID: the fight was decided during the run\n"), ok = false;
-        // The pilot dodges well enough that a lone bot may never land a hit: the bots' side of
-        // the fight is that they attack.
-        if (r.hitsOnBots == 0 || r.botAttacks == 0)
-            std::printf("   ROW INVALID: no hits on the bots or no bot attacks (the fight did not happen)\n"), ok = false;
-        if (r.errors) std::printf("   %d error lines (first ones on stderr)\n", r.errors), ok = false;
-        if (opt.traceAllocs) sites.Print(r.cleanFrames);
+    if (opt.countsTable) {
+        const fs::path root = MakeAssetRoot(game);
+        std::printf("\n| N | us/frame mean | p99 | allocs/frame | frames cloning nothing | allocs/frame there (max) "
+                    "| speed measured / whole run | hits on bots / player | bot attacks | load ms |\n");
+        std::printf("|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
+        for (int n : opt.counts) {
+            TraceSites sites;
+            const Row r = RunOne(root, n, "", opt, opt.traceAllocs ? &sites : nullptr);
+            std::printf("| %d | %.1f | %.1f | %.2f | %d | %.3f (%llu) | %.0fx / %.0fx | %d / %d | %d | %.0f |\n", r.n,
+                        r.meanUs, r.p99Us, r.allocsPerFrame, r.cleanFrames, r.cleanAllocsPerFrame,
+                        static_cast<unsigned long long>(r.cleanAllocsMax), r.speedMeasured, r.speedWholeRun,
+                        r.hitsOnBots, r.hitsOnPlayer, r.botAttacks, r.setupMs);
+            std::fflush(stdout);
+            ok = CheckRow(r) && ok;
+            if (opt.traceAllocs) sites.Print(r.cleanFrames);
+        }
+        fs::remove_all(root);
     }
-    fs::remove_all(root);
+    if (opt.scenesTable) {
+        const fs::path root = RunFolder("fight_arena_assets");
+        bench::MakeArenaAssets(game, root);
+        std::printf("\nThe game's fight scenes, %d x Enemy_02 each (level %d of the bench catalogue):\n\n",
+                    bench::kArenaBots, bench::kArenaLevel);
+        std::printf("| scene | us/frame mean | p99 | mean / Parking's | allocs/frame | frames cloning nothing "
+                    "| allocs/frame there (max) | speed measured / whole run | hits on bots / player | bot attacks "
+                    "| load ms |\n");
+        std::printf("|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
+        double parkingUs = 0;
+        for (const std::string& scene : opt.scenes) {
+            if (!bench::SceneBuilt(game, scene)) {
+                std::printf("| %s | not built | | | | | | | | | |\n", scene.c_str());
+                continue;
+            }
+            TraceSites sites;
+            const Row r = RunOne(root, 0, scene, opt, opt.traceAllocs ? &sites : nullptr);
+            if (scene == "Parking") parkingUs = r.meanUs;
+            char ratio[32] = "-";
+            if (parkingUs > 0) std::snprintf(ratio, sizeof ratio, "%.2f", r.meanUs / parkingUs);
+            std::printf("| %s | %.1f | %.1f | %s | %.2f | %d | %.3f (%llu) | %.0fx / %.0fx | %d / %d | %d | %.0f |\n",
+                        scene.c_str(), r.meanUs, r.p99Us, ratio, r.allocsPerFrame, r.cleanFrames,
+                        r.cleanAllocsPerFrame, static_cast<unsigned long long>(r.cleanAllocsMax), r.speedMeasured,
+                        r.speedWholeRun, r.hitsOnBots, r.hitsOnPlayer, r.botAttacks, r.setupMs);
+            std::fflush(stdout);
+            ok = CheckRow(r) && ok;
+            if (opt.traceAllocs) sites.Print(r.cleanFrames);
+        }
+        fs::remove_all(root);
+    }
     fs::remove_all(RunFolder("fight_data"));
     return ok ? 0 : 1;
 }

@@ -12,6 +12,7 @@ places; STYLE.md the look.
 """
 import copy
 import json
+import math
 import os
 import re
 
@@ -45,10 +46,20 @@ LEAF_LIGHT = [0.64, 0.9, 0.56]
 METAL = [0.86, 0.88, 0.93]
 GLASS = [0.78, 0.94, 0.96]
 
-CANVAS = [0.86, 0.9, 1.0]
-APRON = [1.0, 0.84, 0.88]
-CARPET = [0.84, 0.8, 0.9]
-STAND = [0.93, 0.9, 0.96]
+CANVAS = [0.6, 0.8, 0.97]
+CANVAS_MARK = [0.7, 0.86, 1.0]
+SKIRT = [0.36, 0.42, 0.72]
+GOLD = [1.0, 0.8, 0.32]
+CORNER_A = [1.0, 0.52, 0.6]
+CORNER_B = [1.0, 0.8, 0.32]
+ROPE_LOW = [1.0, 0.56, 0.64]
+ROPE_MID = [0.98, 0.98, 0.97]
+ROPE_TOP = [1.0, 0.56, 0.64]
+BELL = [1.0, 0.78, 0.3]
+TABLE = [0.96, 0.94, 0.9]
+STEPS = [0.62, 0.66, 0.88]
+CARPET = [0.5, 0.47, 0.62]
+STAND = [0.76, 0.74, 0.88]
 SEAT_A = [0.74, 0.84, 1.0]
 SEAT_B = [1.0, 0.82, 0.88]
 POST = [0.9, 0.9, 0.95]
@@ -401,113 +412,171 @@ def swimming_pool1():
     return {"root": obj("Arena", children=arena)}
 
 
+# The ring is sized for the fight camera, which shows about 7.6 units across at the player
+# and 13 at the far ropes: from the player's start, 2 units in front of the near ropes, the
+# camera sees the near ropes below the player, the far ropes and both far corner posts
+# above it, and the side ropes running up to them.
+RING_HALF = 5.0      # inside the ropes: 10 x 10
+RING_DROP = 1.4      # the canvas above the hall's floor
+RING_PLAYER_Z = -3.0
+
+
+def ring_corner(name, pos, pad_color, toward):
+    """A corner post: a metal post, a tall padded turnbuckle cover on its inner side (facing
+    the ring's centre, `toward` its direction in x and z) and a round cap."""
+    tx, tz = toward
+    return obj(name, pos, children=[
+        shape("Post", "cylinder", [0, 0.88, 0], [0.26, 0.88, 0.26], METAL),
+        shape("Pad", "roundedbox", [tx * 0.12, 0.92, tz * 0.12], [0.5, 1.36, 0.5], pad_color, rot=[0, 45, 0]),
+        shape("Cap", "ball", [0, 1.8, 0], [0.34, 0.22, 0.34], pad_color)])
+
+
+def ring_steps(name, pos, yaw):
+    """Three steps from the hall's floor up to the apron, climbing along -z of the object."""
+    kids = []
+    for i in range(3):
+        top = -0.35 * (i + 1)  # below the canvas
+        kids.append(shape("Step%d" % i, "roundedbox", [0, (top - RING_DROP) / 2, 0.5 * i + 0.25],
+                          [1.3, top + RING_DROP, 0.5], STEPS))
+    return obj(name, pos, None, [0, yaw, 0], children=kids)
+
+
+def ring_table(name, pos, yaw, cloth, bell=None):
+    """A ringside table on the hall's floor (its cloth to the floor); with `bell`, the
+    timekeeper's bell on it, a breakable part a stray pillow knocks off."""
+    kids = [shape("Table", "roundedbox", [0, -RING_DROP + 0.4, 0], [1.8, 0.8, 0.7], cloth)]
+    if bell:
+        kids.append(part(bell, "ball", [0.4, -RING_DROP + 0.92, 0], [0.36, 0.26, 0.36], BELL, whole=False,
+                         mass=0.3))
+    return obj(name, pos, None, [0, yaw, 0], children=kids)
+
+
+def ring_spot(name, pos):
+    """A spot light on a short pole at the hall's floor, its lamp turned to the ring."""
+    yaw = math.degrees(math.atan2(-pos[0], -pos[2]))
+    return obj(name, pos, None, [0, round(yaw, 1), 0], children=[
+        shape("Pole", "cylinder", [0, 1.5, 0], [0.16, 1.5, 0.16], METAL),
+        shape("Lamp", "cylinder", [0, 3.1, 0.1], [0.7, 0.3, 0.7], LAMP, rot=[-55, 0, 0])])
+
+
+def stand_tier(tier):
+    """How far a tier of the stands lies from the ring's centre line and how high its seats
+    stand above the hall's floor."""
+    return RING_HALF + 0.7 + 2.4 + tier * 1.7, 0.6 * (tier + 1)
+
+
 def ring():
-    half = 9  # the ring's floor: 18 x 18, top at y 0, the crowd's floor 1.4 below
-    drop = 1.4
-    arena = [solid("Floor", [0, -drop / 2, 0], [2 * half, drop, 2 * half], CANVAS, mesh="cube")]
+    h, drop = RING_HALF, RING_DROP
+    e = h + 0.12      # the rope line: posts and ropes
+    edge = h + 0.7    # the canvas's edge, a ledge outside the ropes
+    arena = [solid("Floor", [0, -drop / 2, 0], [2 * edge, drop, 2 * edge], CANVAS, mesh="cube")]
     # The ropes are the walls: invisible boxes along the edge, as high as the top rope.
     t = 0.5
-    c = half + t / 2
-    for n, p, s in [("RopeWallNorth", [0, 0.8, c], [2 * half + 2 * t, 1.6, t]),
-                    ("RopeWallSouth", [0, 0.8, -c], [2 * half + 2 * t, 1.6, t]),
-                    ("RopeWallEast", [c, 0.8, 0], [t, 1.6, 2 * half]),
-                    ("RopeWallWest", [-c, 0.8, 0], [t, 1.6, 2 * half])]:
+    c = h + t / 2
+    for n, p, s in [("RopeWallNorth", [0, 0.8, c], [2 * h + 2 * t, 1.6, t]),
+                    ("RopeWallSouth", [0, 0.8, -c], [2 * h + 2 * t, 1.6, t]),
+                    ("RopeWallEast", [c, 0.8, 0], [t, 1.6, 2 * h]),
+                    ("RopeWallWest", [-c, 0.8, 0], [t, 1.6, 2 * h])]:
         arena.append(solid(n, p, s))
-    look = [shape("Apron", "roundedbox", [0, -0.75, 0], [2 * half + 1.2, drop + 0.1, 2 * half + 1.2], APRON),
-            shape("Border", "cube", [0, 0.003, 0], [2 * half - 1.0, 0.004, 2 * half - 1.0], WHITE),
-            shape("Inner", "cube", [0, 0.005, 0], [2 * half - 1.6, 0.004, 2 * half - 1.6], CANVAS),
-            shape("LogoRing", "disc", [0, 0.008, 0], [6.4, 1, 6.4], SEAT_B),
-            shape("Logo", "disc", [0, 0.011, 0], [5.4, 1, 5.4], WHITE)]
+    # The platform: a deep skirt under a gold trim, the canvas with a white line inside the
+    # ropes and a big star in the middle.
+    look = [shape("Skirt", "cube", [0, -drop / 2 - 0.08, 0], [2 * edge + 0.1, drop - 0.16, 2 * edge + 0.1], SKIRT),
+            shape("Trim", "cube", [0, -0.1, 0], [2 * edge + 0.16, 0.12, 2 * edge + 0.16], GOLD),
+            shape("Line", "cube", [0, 0.003, 0], [2 * h - 0.3, 0.004, 2 * h - 0.3], WHITE),
+            shape("Inner", "cube", [0, 0.005, 0], [2 * h - 0.8, 0.004, 2 * h - 0.8], CANVAS),
+            shape("MarkRim", "disc", [0, 0.008, 0], [4.6, 1, 4.6], WHITE),
+            shape("Mark", "disc", [0, 0.011, 0], [3.9, 1, 3.9], CANVAS_MARK),
+            shape("Star0", "cube", [0, 0.014, 0], [2.1, 0.004, 2.1], GOLD),
+            shape("Star1", "cube", [0, 0.016, 0], [2.1, 0.004, 2.1], GOLD, rot=[0, 45, 0])]
     ropes = []
-    rope_colors = [WHITE, SEAT_B, SEAT_A]
-    e = half + 0.1
-    for i, y in enumerate([0.45, 0.9, 1.35]):
-        col = rope_colors[i]
-        ropes += [shape("North%d" % i, "cylinder", [0, y, e], [0.13, e, 0.13], col, rot=[0, 0, 90]),
-                  shape("South%d" % i, "cylinder", [0, y, -e], [0.13, e, 0.13], col, rot=[0, 0, 90]),
-                  shape("East%d" % i, "cylinder", [e, y, 0], [0.13, e, 0.13], col, rot=[90, 0, 0]),
-                  shape("West%d" % i, "cylinder", [-e, y, 0], [0.13, e, 0.13], col, rot=[90, 0, 0])]
-    corners = []
-    for n, (sx, sz), pad in [("NE", (1, 1), SEAT_A), ("NW", (-1, 1), SEAT_B), ("SE", (1, -1), SEAT_B),
-                             ("SW", (-1, -1), SEAT_A)]:
-        corners.append(obj("Corner" + n, [sx * e, 0, sz * e], children=[
-            shape("Post", "cylinder", [0, 0.8, 0], [0.3, 0.8, 0.3], POST),
-            shape("Pad", "roundedbox", [0, 0.9, 0], [0.42, 1.1, 0.42], pad),
-            shape("Cap", "ball", [0, 1.65, 0], [0.36, 0.3, 0.36], POST)]))
+    for i, (y, col) in enumerate(zip([0.5, 0.98, 1.46], [ROPE_LOW, ROPE_MID, ROPE_TOP])):
+        ropes += [shape("North%d" % i, "cylinder", [0, y, e], [0.17, e, 0.17], col, rot=[0, 0, 90]),
+                  shape("South%d" % i, "cylinder", [0, y, -e], [0.17, e, 0.17], col, rot=[0, 0, 90]),
+                  shape("East%d" % i, "cylinder", [e, y, 0], [0.17, e, 0.17], col, rot=[90, 0, 0]),
+                  shape("West%d" % i, "cylinder", [-e, y, 0], [0.17, e, 0.17], col, rot=[90, 0, 0])]
+    # Two corner colours, each on a diagonal, so that every view shows both.
+    corners = [ring_corner("Corner" + n, [sx * e, 0, sz * e], pad, (-sx, -sz))
+               for n, (sx, sz), pad in [("NE", (1, 1), CORNER_A), ("NW", (-1, 1), CORNER_B),
+                                        ("SE", (1, -1), CORNER_B), ("SW", (-1, -1), CORNER_A)]]
     arena.append(obj("Look", children=look))
     arena.append(obj("Ropes", children=ropes))
     arena.append(obj("Corners", children=corners))
 
-    # The hall below: carpet, stands on three sides, steps up to the ring, spot lights.
+    # The hall below: carpet, steps up to the apron on the near side of both starts, the
+    # ringside tables, stands of three tiers on every side and spot lights at the corners.
     hall = [shape("Carpet", "cube", [0, -drop - 0.5, 0], [90, 1, 90], CARPET),
-            shape("Steps0", "roundedbox", [-half + 2, -drop + 0.25, -half - 1.4], [2.4, 0.5, 1.0], STAND),
-            shape("Steps1", "roundedbox", [-half + 2, -drop + 0.7, -half - 0.95], [2.4, 0.5, 0.6], STAND)]
+            ring_steps("StepsSouth", [-3.2, 0, -edge - 1.5], 0),
+            ring_steps("StepsNorth", [3.2, 0, edge + 1.5], 180)]
     stands = []
-    for side, (ax, az, yaw, length) in {"North": (0, 1, 0, 2 * half + 8), "East": (1, 0, 90, 2 * half + 4),
-                                             "West": (-1, 0, -90, 2 * half + 4)}.items():
-        for tier in range(3):
-            dist = half + 3.2 + tier * 1.6
-            seat_col = SEAT_A if tier % 2 == 0 else SEAT_B
-            # Each tier is a block from the hall's floor up to its seat.
-            stands.append(shape("%sTier%d" % (side, tier), "roundedbox", [ax * dist, -drop + 0.35 * (tier + 1), az * dist],
-                                [length, 0.7 * (tier + 1), 1.6], STAND, rot=[0, yaw, 0]))
-            stands.append(shape("%sSeats%d" % (side, tier), "roundedbox",
-                                [ax * (dist + 0.35), -drop + 0.7 * (tier + 1) + 0.12, az * (dist + 0.35)],
-                                [length - 0.6, 0.25, 0.55], seat_col, rot=[0, yaw, 0]))
+    sides = {"North": (0, 1, 0), "South": (0, -1, 180), "East": (1, 0, 90), "West": (-1, 0, -90)}
+    for side, (ax, az, yaw) in sides.items():
+        for tier in range(2):
+            dist, top = stand_tier(tier)
+            length = 2 * edge + 2.0 + tier * 3.4
+            # Each tier is a block from the hall's floor up to its seats, with a row of
+            # seat backs along its back edge.
+            stands.append(shape("%sTier%d" % (side, tier), "cube", [ax * dist, -drop + top / 2, az * dist],
+                                [length, top, 1.7], STAND, rot=[0, yaw, 0]))
+            back = dist + 0.62
+            stands.append(shape("%sSeats%d" % (side, tier), "cube", [ax * back, -drop + top + 0.22, az * back],
+                                [length - 0.3, 0.44, 0.36], SEAT_A if tier == 0 else SEAT_B, rot=[0, yaw, 0]))
     hall.append(obj("Stands", children=stands))
-    lights = []
-    for n, (x, z) in [("NE", (1, 1)), ("NW", (-1, 1)), ("SE", (1, -1)), ("SW", (-1, -1))]:
-        yaw = {"NE": -135, "NW": 135, "SE": -45, "SW": 45}[n]
-        lights.append(obj("Spot" + n, [x * (half + 3.6), -drop, z * (half + 3.6)], None, [0, yaw, 0], children=[
-            shape("Pole", "cylinder", [0, 3.6, 0], [0.2, 3.6, 0.2], POST),
-            shape("Head", "cylinder", [0, 7.3, 0.3], [0.8, 0.35, 0.8], POST, rot=[-40, 0, 0]),
-            shape("Lens", "disc", [0, 7.05, 0.6], [0.62, 1, 0.62], LAMP, rot=[140, 0, 0])]))
-    hall.append(obj("SpotLights", children=lights))
+    spot = edge + 1.2
+    hall.append(obj("SpotLights", children=[ring_spot("Spot" + n, [sx * spot, -drop, sz * spot])
+                                            for n, (sx, sz) in [("NE", (1, 1)), ("NW", (-1, 1)),
+                                                                 ("SE", (1, -1)), ("SW", (-1, -1))]]))
     arena.append(obj("Hall", children=hall))
 
     # Spectators: round figures on the stands; the props manager seats a different crowd
     # every visit.
     props = []
     spectators = []
-    k = 0
-    seats = {"North": (0, 1, 180, [(0, [-8, -3.5, 3, 8.5]), (1, [-6, 1, 6]), (2, [-2, 7])]),
-             "East": (1, 0, -90, [(0, [-4, 5]), (1, [1.5]), (2, [-6])]),
-             "West": (-1, 0, 90, [(0, [3.5]), (1, [-5, 6]), (2, [0.5])])}
-    for side, (ax, az, yaw, rows) in seats.items():
-        for tier, offs in rows:
-            for o in offs:
-                dist = half + 3.2 + tier * 1.6 + 0.35
-                y = -drop + 0.7 * (tier + 1) + 0.25
-                pos = [ax * dist + (o if az else 0), y, az * dist + (o if ax else 0)]
-                col = CROWD[k % len(CROWD)]
-                name = "Fan%d" % k
-                spectators.append(name)
-                props.append(obj(name, pos, None, [0, yaw, 0], children=[
-                    shape("Body", "stub", [0, 0.45, 0], [0.55, 0.3, 0.45], col),
-                    shape("Head", "ball", [0, 1.1, 0], [0.55, 0.52, 0.52], SKIN)]))
-                k += 1
-    # Corner stools and buckets: a structure in two corners, water bottles on the apron.
-    props.append(structure("StoolsNE", [half - 0.9, 0, half - 0.9], [
+    seats = {"North": [(0, -3.6), (0, 1.4), (1, -1.2), (1, 4.2), (1, 2.2)],
+             "South": [(0, 3.6), (0, -1.4), (1, 1.2), (1, -4.2), (1, -2.2)],
+             "East": [(0, 2.0), (1, -2.8), (1, 0.6)],
+             "West": [(0, -2.0), (1, 2.8), (1, -0.6)]}
+    for side, rows in seats.items():
+        ax, az, yaw = sides[side]
+        for tier, o in rows:
+            dist, top = stand_tier(tier)
+            dist += 0.05
+            y = -drop + top
+            pos = [ax * dist + (o if az else 0), y, az * dist + (o if ax else 0)]
+            col = CROWD[len(spectators) % len(CROWD)]
+            name = "Fan%d" % len(spectators)
+            spectators.append(name)
+            props.append(obj(name, pos, None, [0, yaw + 180, 0], children=[
+                shape("Body", "stub", [0, 0.4, 0], [0.55, 0.3, 0.45], col),
+                shape("Head", "ball", [0, 1.02, 0], [0.52, 0.5, 0.5], SKIN)]))
+    # The seconds' stools in two corners (a stool with buckets and a sponge, two stools and
+    # a bucket) are structures; the timekeeper's bell and the water bottles on the apron's
+    # ledge break one by one.
+    k = h - 0.55
+    props.append(structure("StoolsNE", [k, 0, k], [
         part("Stool", "cylinder", [0, 0.3, 0], [0.6, 0.3, 0.6], WOOD, mass=0.8),
-        part("BucketA", "cylinder", [0, 0.82, 0], [0.42, 0.22, 0.42], SEAT_A, mass=0.3),
+        part("BucketA", "cylinder", [0, 0.82, 0], [0.42, 0.22, 0.42], SKY_PALE, mass=0.3),
         part("BucketB", "cylinder", [0.0, 1.27, 0], [0.4, 0.22, 0.4], WHITE, mass=0.3),
         part("Sponge", "roundedbox", [0.02, 1.56, 0], [0.3, 0.14, 0.22], LEMON, mass=0.1)], 140, 3))
-    props.append(structure("StoolsSW", [-half + 0.9, 0, -half + 0.9], [
+    props.append(structure("StoolsSW", [-k, 0, -k], [
         part("Stool", "cylinder", [0, 0.3, 0], [0.6, 0.3, 0.6], WOOD, mass=0.8),
         part("StoolB", "cylinder", [0, 0.9, 0], [0.6, 0.3, 0.6], WOOD, mass=0.8),
-        part("BucketA", "cylinder", [0, 1.42, 0], [0.42, 0.22, 0.42], SEAT_B, mass=0.3)], 140, 3))
+        part("BucketA", "cylinder", [0, 1.42, 0], [0.42, 0.22, 0.42], PINK, mass=0.3)], 140, 3))
+    props.append(ring_table("BellTable", [1.7, 0, -edge - 0.95], 0, TABLE, bell="Bell"))
+    props.append(ring_table("PressTable", [-1.7, 0, edge + 0.95], 180, TABLE))
     bottles = []
-    for i, (x, z, col) in enumerate([(-8.4, 8.3, SKY_PALE), (-8.0, 8.6, MINT), (8.4, -8.3, SKY_PALE),
-                                     (8.0, -8.6, LEMON), (-8.6, -6.0, MINT)]):
+    ledge = h + 0.45
+    for i, (x, z, col) in enumerate([(ledge, h - 0.7, SKY_PALE), (h - 0.7, ledge, MINT), (-ledge, -h + 0.7, SKY_PALE),
+                                     (-h + 0.7, -ledge, LEMON)]):
         bottles.append("Bottle%d" % i)
         props.append(part("Bottle%d" % i, "stub", [x, 0.2, z], [0.16, 0.12, 0.16], col, whole=False, mass=0.2))
     fans = len(spectators)
-    first = [group(spectators, [fans - 5, fans]), group(bottles, [2, 4]),
+    first = [group(spectators, [fans - 4, fans]), group(bottles, [2, 4]),
              group(["StoolsSW"], hide_or_show=True)]
-    second = [group(spectators, [fans - 9, fans - 3]), group(bottles, [1, 5]),
-              group(["StoolsNE"], hide_or_show=True)]
-    after = [group(spectators, [4, fans]), group(bottles, [0, 5]),
-             group(["StoolsNE"], hide_or_show=True), group(["StoolsSW"], hide_or_show=True)]
+    second = [group(spectators, [fans - 8, fans - 2]), group(bottles, [1, 4]),
+              group(["StoolsNE"], hide_or_show=True), group(["PressTable"], hide_or_show=True)]
+    after = [group(spectators, [6, fans]), group(bottles, [0, 4]),
+             group(["StoolsNE"], hide_or_show=True), group(["StoolsSW"], hide_or_show=True),
+             group(["PressTable"], hide_or_show=True)]
     arena.append(obj("Props", components=props_manager(first, second, after), children=props))
     return {"root": obj("Arena", children=arena)}
 
@@ -539,8 +608,8 @@ def fight_scene(arena, normal, player_z, trigger_width, trigger_z=(0, 4.5), ligh
 
 
 # The ring is smaller than the parking lot: its points keep Parking's pattern, drawn in.
-RING_POINTS = [(0, 0, 6, 180), (-5, 0, 5, 150), (5, 0, 5, 210), (0, 0, 7.8, 180), (6.5, 0, 7.3, 220),
-               (-6.5, 0, 7.3, 140)]
+RING_POINTS = [(0, 0, 2.8, 180), (-2.5, 0, 2.3, 150), (2.5, 0, 2.3, 210), (0, 0, 4.1, 180), (3.4, 0, 3.5, 220),
+               (-3.4, 0, 3.5, 140)]
 PARKING_POINTS = [(0, 0, 7, 180), (-6, 0, 6, 150), (6, 0, 6, 210), (0, 0, 10, 180), (8, 0, 9.5, 220),
                   (-8, 0, 9.5, 140)]
 
@@ -561,7 +630,7 @@ def main():
     write_json(os.path.join(res, "Ring.json"), ring())
     write_json(os.path.join(scenes, "SwimmingPool.json"), fight_scene("SwimmingPool", PARKING_POINTS, -6, 24))
     write_json(os.path.join(scenes, "SwimmingPool1.json"), fight_scene("SwimmingPool1", PARKING_POINTS, -6, 24))
-    write_json(os.path.join(scenes, "Ring.json"), fight_scene("Ring", RING_POINTS, -5.5, 18, (0, 3.5)))
+    write_json(os.path.join(scenes, "Ring.json"), fight_scene("Ring", RING_POINTS, RING_PLAYER_Z, 2 * RING_HALF, (0, 2.0)))
 
 
 if __name__ == "__main__":

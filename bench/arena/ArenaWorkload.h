@@ -122,6 +122,20 @@ inline void BotStart(int bot, int n, float& x, float& z) {
     }
 }
 
+// The characters (the player and the bots): kinematic capsules centred at y = 1 on the crowd
+// agent's position. The solid capsule ends 0.3 above the floor and 1.7 up: a character that
+// walks over a pillow lying on the floor (0.2 thick) passes over it. A kinematic body cannot
+// give way, so a capsule reaching down to the floor pressed such a pillow into the floor.
+// The trigger capsule (for hits) reaches from below the floor to 2.2.
+constexpr float kCharacterY = 1.0f;
+constexpr float kCapsuleRadius = 0.4f;
+constexpr float kCapsuleHeight = 1.4f;  // end to end
+constexpr float kTriggerRadius = 0.6f;
+constexpr float kTriggerHeight = 2.4f;
+
+// The pillow: a box of these half extents, mass 1.
+constexpr float kPillowHalf[3] = {0.25f, 0.1f, 0.2f};
+
 // Where a pillow thrown from (bx, bz) at the player (px, pz) starts, and its direction.
 struct Throw {
     float x, y, z;      // start
@@ -140,15 +154,54 @@ inline Throw MakeThrow(float bx, float bz, float px, float pz) {
     }
     return {bx + 0.9f * dx, 1.3f, bz + 0.9f * dz, dx, dz, std::atan2(dx, dz)};
 }
+// A throw whose pillow would start inside or against one of the static boxes (the thrower
+// stands beside an obstacle with the player behind it) is not made: the bot holds it and
+// goes on to its next throw on the schedule. The test takes the sphere round the pillow
+// (its half diagonal), whatever way it faces.
+inline bool ThrowIsClear(const Throw& t) {
+    const float r2 = kPillowHalf[0] * kPillowHalf[0] + kPillowHalf[1] * kPillowHalf[1] + kPillowHalf[2] * kPillowHalf[2];
+    for (const Box& b : kBoxes) {
+        const float dx = std::max(std::fabs(t.x - b.cx) - b.hx, 0.0f);
+        const float dy = std::max(std::fabs(t.y - b.cy) - b.hy, 0.0f);
+        const float dz = std::max(std::fabs(t.z - b.cz) - b.hz, 0.0f);
+        if (dx * dx + dy * dy + dz * dz <= r2) return false;
+    }
+    return true;
+}
 constexpr float kThrowImpulse = 20.0f;
 constexpr float kThrowLift = 1.5f;
 constexpr float kThrowSpin = 5.0f;
 
-// Where a removed pillow must not be: inside the floor, or outside the walls below their top.
-inline bool PillowEscaped(float x, float y, float z) {
-    if (y < -0.05f) return true;  // the floor's top is y = 0; resting boxes sit on it
-    return y < 2.0f && (std::fabs(x) > 11.5f || std::fabs(z) > 11.5f);
-}
+// Where a pillow must not go: into the floor, or out through a wall. The walls' inner faces
+// are at |x| = 11.5 and |z| = 11.5 and their tops at y = 2; the floor's top is y = 0.
+constexpr float kWallInner = 11.5f;
+constexpr float kWallTop = 2.0f;
+
+// Watches one pillow from its throw to its removal. Both programs call Watch with the
+// pillow's centre after every step while it is in the world, and Escaped when it is removed.
+//
+// A pillow may leave the arena over a wall: the walls are 2 high and there is no roof, and a
+// pillow that glances off a capsule can fly up and over. The frame its centre first passes a
+// wall's inner face it is above that wall (a wall is 0.5 thick and a pillow moves at most
+// 0.35 in a step), so it must be above the wall's top there; below it, it went through the
+// wall. A pillow still inside when it is removed must not be in the floor (a resting box's
+// centre is at least its smallest half extent, 0.1, above the floor's top).
+struct PillowWatch {
+    bool left = false;     // its centre has passed a wall's inner face
+    bool through = false;  // ... below the wall's top
+    float x = 0, y = 0, z = 0;  // where it left (for the diagnostics)
+
+    void Watch(float px, float py, float pz) {
+        if (left || (std::fabs(px) <= kWallInner && std::fabs(pz) <= kWallInner)) return;
+        left = true;
+        through = py < kWallTop;
+        x = px, y = py, z = pz;
+    }
+    bool Escaped(float px, float py, float pz) {
+        Watch(px, py, pz);
+        return through || (!left && py < -0.05f);
+    }
+};
 
 // Per repetition.
 struct RunResult {
@@ -157,6 +210,7 @@ struct RunResult {
     uint64_t allocations = 0;
     int hits = 0;
     int thrown = 0;
+    int held = 0;               // throws not made: the pillow would have started in a box
     bool allBotsNear = false;   // every bot came within 3.5 of the player
     int escaped = 0;            // removed pillows inside the floor or outside the walls
 };
@@ -204,19 +258,22 @@ template <class World> int RunTable(const char* title, int argc, char** argv) {
     const Options o = ParseOptions(argc, argv);
     std::printf("%s: %d frames after a %d-frame warm-up, %d repetition(s)\n", title, kMeasuredFrames, kWarmupFrames,
                 o.repetitions);
-    std::printf("%4s %12s %12s %14s %6s %7s %s\n", "N", "median us/f", "p99 us/f", "allocs/frame", "hits", "thrown",
-                "checks");
+    std::printf("%4s %12s %12s %14s %6s %7s %5s %s\n", "N", "median us/f", "p99 us/f", "allocs/frame", "hits", "thrown",
+                "held", "checks");
     bool allOk = true;
     for (int n : o.counts) {
         std::vector<RunResult> runs;
         for (int rep = 0; rep < o.repetitions; ++rep) runs.push_back(RunOnce<World>(n));
         std::vector<double> means, frames;
         bool same = true, near = true;
+        uint64_t fewestAllocs = UINT64_MAX, mostAllocs = 0;
         int escaped = 0;
         for (const RunResult& r : runs) {
             means.push_back(r.usPerFrame);
             frames.insert(frames.end(), r.frameUs.begin(), r.frameUs.end());
-            same = same && r.hits == runs[0].hits && r.thrown == runs[0].thrown && r.allocations == runs[0].allocations;
+            same = same && r.hits == runs[0].hits && r.thrown == runs[0].thrown && r.held == runs[0].held;
+            fewestAllocs = std::min(fewestAllocs, r.allocations);
+            mostAllocs = std::max(mostAllocs, r.allocations);
             near = near && r.allBotsNear;
             escaped += r.escaped;
         }
@@ -228,10 +285,16 @@ template <class World> int RunTable(const char* title, int argc, char** argv) {
         checks += near ? "bots reach player" : "A BOT NEVER CAME NEAR";
         checks += escaped == 0 ? ", pillows inside" : ", " + std::to_string(escaped) + " PILLOWS ESCAPED";
         checks += same ? ", repeatable" : ", RUNS DIFFER";
+        // The repetitions must agree on what happened (hits, throws); the allocations need not:
+        // the engine's memory pools live as long as the process, so the repetition that first
+        // reaches a new high takes a few blocks that later ones find ready. The column shows
+        // the fewest.
+        if (mostAllocs != fewestAllocs)
+            checks += ", allocations " + std::to_string(fewestAllocs) + " to " + std::to_string(mostAllocs);
         allOk = allOk && near && escaped == 0 && same;
-        std::printf("%4d %12.1f %12.1f %14.2f %6d %7d %s\n", n, median, p99,
-                    static_cast<double>(runs[0].allocations) / kMeasuredFrames, runs[0].hits, runs[0].thrown,
-                    checks.c_str());
+        std::printf("%4d %12.1f %12.1f %14.2f %6d %7d %5d %s\n", n, median, p99,
+                    static_cast<double>(fewestAllocs) / kMeasuredFrames, runs[0].hits, runs[0].thrown,
+                    runs[0].held, checks.c_str());
         std::fflush(stdout);
     }
     return allOk ? 0 : 1;

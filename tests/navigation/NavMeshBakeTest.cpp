@@ -236,6 +236,48 @@ TEST_F(NavMeshBakeTest, SceneLoadBakesTheNewScene) {
     EXPECT_FALSE(NavMesh::HasMesh());
 }
 
+// A scene load's bake is reported (time, what it baked, the scene) and logged at info level
+// when it builds; the same arena loaded again takes the earlier mesh and a scene without
+// level geometry bakes nothing, and neither is an info line.
+TEST_F(NavMeshBakeTest, SceneLoadReportsItsBakeAndLogsOnlyABuild) {
+    LogCapture log;
+    auto arena = [&](Scene&) {
+        AddFloor(10);
+        AddBox("Pillar", {0, 1, 0}, {2, 2, 2});
+        AddBox("Decor", {3, 1, 3}, {1, 1, 1}, false);
+    };
+    NavigationWorld& world = NavigationWorld::Get();
+    engine->SwitchScene("Arena", arena);
+    const NavigationWorld::BakeReport first = world.LastBake();
+    EXPECT_EQ(first.scene, "Arena");
+    EXPECT_EQ(first.colliders, 2);
+    EXPECT_EQ(first.triangles, 24);
+    EXPECT_GT(first.polygons, 0);
+    EXPECT_EQ(first.polygons, world.PolygonCount());
+    EXPECT_FALSE(first.reused);
+    EXPECT_GT(first.milliseconds, 0.0);
+    ASSERT_EQ(log.Count("Navigation mesh of scene 'Arena': " + std::to_string(first.polygons) +
+                        " polygons from 2 colliders (24 triangles) in "),
+              1)
+        << (log.Lines().empty() ? "no line" : log.Lines().back());
+    EXPECT_EQ(log.Count(" ms"), 1);
+
+    engine->SwitchScene("Arena", arena);
+    EXPECT_TRUE(world.LastBake().reused);
+    EXPECT_EQ(world.LastBake().polygons, first.polygons);
+    engine->SwitchScene("Menu", [&](Scene&) { GameObject::Create("Canvas"); });
+    EXPECT_EQ(world.LastBake().scene, "Menu");
+    EXPECT_EQ(world.LastBake().colliders, 0);
+    EXPECT_EQ(world.LastBake().polygons, 0);
+    EXPECT_EQ(log.Count("Navigation mesh"), 1);
+
+    // A bake on request belongs to no scene load.
+    AddFloor(10);
+    ASSERT_TRUE(NavMesh::Bake());
+    EXPECT_EQ(world.LastBake().scene, "");
+    EXPECT_EQ(log.Count("Navigation mesh: "), 1);
+}
+
 TEST_F(NavMeshBakeTest, SceneFileWithNavigationCollidersAndAgentsIsBakedOnLoad) {
     LoadSceneText(R"({"objects": [
         {"name": "Floor", "position": [0, -0.5, 0],

@@ -1,10 +1,14 @@
-// The pool and ring arenas as shipped, each loaded several times (their props change from
+// The arenas beside Parking as shipped, each loaded several times (their props change from
 // load to load):
-// - every spawn point of both views stands on the navigation mesh, clear of the props, and
-//   a bot there can walk to the player's start and to the flipped start;
+// - in every kind of visit (an ordinary level, one that looks the other way, one above level
+//   20, each with its own list of prop groups) every spawn point of both views stands on the
+//   navigation mesh, clear of the props, and a bot there can walk to the player's start and
+//   to the flipped start;
+// - the props differ from visit to visit;
 // - walking at any of the four sides keeps the player in the arena (walls, or the ring's
-//   ropes);
-// - a fighter walking into a structure of breakable parts breaks every part of it;
+//   ropes); a player put beyond them falls into the kill volume;
+// - a fighter walking into a structure of breakable parts breaks every part of it, and only
+//   that structure;
 // - the player stepping into a pool's water loses the fight at once, with every hit point.
 #include "scenes/ScenesTest.h"
 
@@ -15,7 +19,9 @@
 #include "world/BreakeItems.h"
 #include "world/BreakeStructure.h"
 
+#include <algorithm>
 #include <cmath>
+#include <set>
 
 namespace pb::test {
 namespace {
@@ -23,9 +29,12 @@ namespace {
 struct ArenaCase {
     const char* scene;
     float half;  // the floor reaches this far from the centre along x and z
+    float lane;  // a line of z along which the player can walk from side to side
 };
 
-const ArenaCase kArenas[] = {{"SwimmingPool", 12}, {"SwimmingPool1", 12}, {"Ring", 9}};
+// The pools span the middle of their decks; their lane passes them on the player's side.
+const ArenaCase kArenas[] = {{"SwimmingPool", 12, -5}, {"SwimmingPool1", 12, -5}, {"Ring", 5, -2.5f},
+                             {"Stadium", 12, -5},      {"Basketball", 12, -5},    {"Kitchen", 12, -5}};
 
 class ArenaTest : public ScenesTest, public ::testing::WithParamInterface<ArenaCase> {
 protected:
@@ -38,6 +47,35 @@ protected:
         Step();
         ASSERT_EQ(SceneManager::ActiveSceneName(), scene);
     }
+    // Opens the arena for a saved level (its prop groups follow the level) with a seed.
+    void OpenArenaAtLevel(const char* scene, int level, unsigned seed) {
+        if (!launched) LaunchToMenu(level, 0);
+        launched = true;
+        SystemData::saveDataToFile.lvls = level;
+        OpenArena(scene, level, seed);
+    }
+    // The saved levels of the three kinds of visit: the first catalogue level, the first one
+    // that looks the other way, and one above the catalogue's twenty.
+    std::vector<int> VisitLevels() {
+        if (!launched) LaunchToMenu(1, 0);
+        launched = true;
+        std::vector<int> levels{1};
+        const LevelsSettings& catalogue = *LevelsController::Instance->levelsSettings;
+        for (size_t i = 0; i < catalogue.levels.size() && i < 20; ++i)
+            if (catalogue.levels[i].flipView) {
+                levels.push_back(static_cast<int>(i) + 1);
+                break;
+            }
+        levels.push_back(21);
+        return levels;
+    }
+    // The props that this visit shows, by path.
+    static std::set<std::string> ShownProps() {
+        std::set<std::string> out;
+        for (const Transform* t : ObjectAt("Arena").GetComponentsInChildren<Transform>(false))
+            out.insert(t->gameObject().Path());
+        return out;
+    }
     static std::vector<Transform*> PointsUnder(std::string_view path) {
         std::vector<Transform*> out;
         Transform& t = ObjectAt(path).transform();
@@ -49,31 +87,55 @@ protected:
 
 TEST_P(ArenaTest, EverySpawnPointIsOnTheMeshAndReachesBothStarts) {
     const ArenaCase c = GetParam();
-    for (unsigned seed : {1u, 2u, 3u}) {
-        SCOPED_TRACE("seed " + std::to_string(seed));
-        OpenArena(c.scene, 2, seed);
-        const Vector3 starts[] = {ObjectAt("Player").transform().position(), ObjectAt("FlipPlayerPos").transform().position()};
-        for (const char* set : {"SpawnPoints", "FlipSpawnPoints"}) {
-            const std::vector<Transform*> points = PointsUnder(set);
-            EXPECT_EQ(points.size(), 6u) << set;
-            for (const Transform* p : points) {
-                SCOPED_TRACE(std::string(set) + "/" + p->gameObject().name);
-                NavMeshHit hit;
-                ASSERT_TRUE(NavMesh::SamplePosition(p->position(), 0.3f, hit)) << "not on the navigation mesh";
-                // Nothing solid (a prop) stands on the point.
-                EXPECT_FALSE(Physics::Raycast(p->position() + Vector3{0, 3, 0}, {0, -1, 0}, 2.9f,
-                                              1 << Assets::LayerIndex("City"), false))
-                    << "a prop stands on the point";
-                for (const Vector3& start : starts) {
-                    NavMeshPath path;
-                    ASSERT_TRUE(NavMesh::CalculatePath(hit.position, start, path));
-                    EXPECT_EQ(path.status, NavMeshPathStatus::PathComplete);
+    OpenArenaAtLevel(c.scene, 1, 1);
+    const Vector3 normalStart = ObjectAt("Player").transform().position();
+    for (int level : VisitLevels()) {
+        for (unsigned seed : {1u, 2u, 3u}) {
+            SCOPED_TRACE("level " + std::to_string(level) + ", seed " + std::to_string(seed));
+            OpenArenaAtLevel(c.scene, level, seed);
+            const Vector3 starts[] = {normalStart, ObjectAt("FlipPlayerPos").transform().position()};
+            for (const char* set : {"SpawnPoints", "FlipSpawnPoints"}) {
+                const std::vector<Transform*> points = PointsUnder(set);
+                EXPECT_EQ(points.size(), 6u) << set;
+                for (const Transform* p : points) {
+                    SCOPED_TRACE(std::string(set) + "/" + p->gameObject().name);
+                    NavMeshHit hit;
+                    ASSERT_TRUE(NavMesh::SamplePosition(p->position(), 0.3f, hit)) << "not on the navigation mesh";
+                    // Nothing solid (a prop) stands on the point.
+                    EXPECT_FALSE(Physics::Raycast(p->position() + Vector3{0, 3, 0}, {0, -1, 0}, 2.9f,
+                                                  1 << Assets::LayerIndex("City"), false))
+                        << "a prop stands on the point";
+                    for (const Vector3& start : starts) {
+                        NavMeshPath path;
+                        ASSERT_TRUE(NavMesh::CalculatePath(hit.position, start, path));
+                        EXPECT_EQ(path.status, NavMeshPathStatus::PathComplete);
+                    }
                 }
             }
+            // The start-move triggers the catalogue binds bots to.
+            EXPECT_EQ(PointsUnder("StartMove").size(), 2u);
         }
-        // The start-move triggers the catalogue binds bots to.
-        EXPECT_EQ(PointsUnder("StartMove").size(), 2u);
     }
+}
+
+// Each of the three lists of prop groups changes what a visit shows: over a few visits of
+// the same kind the arena does not always look the same, and the kinds differ from each other.
+TEST_P(ArenaTest, PropsDifferFromVisitToVisit) {
+    const ArenaCase c = GetParam();
+    LogCapture log;
+    std::set<std::set<std::string>> all;
+    for (int level : VisitLevels()) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        std::set<std::set<std::string>> layouts;
+        for (unsigned seed = 1; seed <= 8; ++seed) {
+            OpenArenaAtLevel(c.scene, level, seed);
+            layouts.insert(ShownProps());
+        }
+        EXPECT_GT(layouts.size(), 1u) << "eight visits showed the same props";
+        all.insert(layouts.begin(), layouts.end());
+    }
+    EXPECT_GT(all.size(), 3u);
+    EXPECT_EQ(log.LinesAt(LogLevel::Error), std::vector<std::string>{});
 }
 
 TEST_P(ArenaTest, WalkingAtEverySideKeepsThePlayerInTheArena) {
@@ -83,8 +145,8 @@ TEST_P(ArenaTest, WalkingAtEverySideKeepsThePlayerInTheArena) {
     CharacterController& mover = ComponentAt<CharacterController>("Player");
     for (const Vector3 dir : {Vector3{1, 0, 0}, Vector3{-1, 0, 0}, Vector3{0, 0, 1}, Vector3{0, 0, -1}}) {
         SCOPED_TRACE("walking along (" + std::to_string(dir.x) + ", " + std::to_string(dir.z) + ")");
-        // Half-way to the side, on the player's side of the pools.
-        const Vector3 start = dir * (c.half * 0.5f) + Vector3{0, 0.05f, dir.x != 0 ? -5.0f : 0.0f};
+        // Half-way to the side; towards east or west along the lane.
+        const Vector3 start = dir * (c.half * 0.5f) + Vector3{0, 0.05f, dir.x != 0 ? c.lane : 0.0f};
         ObjectAt("Player").transform().SetPosition(start);
         Physics::SyncTransforms();
         for (int i = 0; i < 180; ++i) {
@@ -121,7 +183,30 @@ TEST_P(ArenaTest, AFighterWalkingIntoAStructureBreaksEveryPartOfIt) {
             Step();
         }
         for (const Ref<BreakeItems>& part : s->items) EXPECT_TRUE(part->IsDestroyed()) << part->gameObject().name;
+        // The structures not reached yet stay whole.
+        for (auto later = std::find(structures.begin(), structures.end(), s) + 1; later != structures.end(); ++later)
+            for (const Ref<BreakeItems>& part : (*later)->items)
+                EXPECT_FALSE(part->IsDestroyed()) << part->gameObject().Path() << " broke with " << s->gameObject().Path();
     }
+}
+
+// Beyond the walls there is nothing to stand on: a player put there falls into the kill
+// volume under the arena and the fight is lost at once, without a hit point lost.
+TEST_P(ArenaTest, APlayerBeyondTheWallsFallsIntoTheKillVolume) {
+    const ArenaCase c = GetParam();
+    LogCapture log;
+    OpenArenaAtLevel(c.scene, 3, 1);
+    PassIntro();
+    const float hp = ComponentAt<HPController>("Player").hpCount;
+    ObjectAt("Player").transform().SetPosition({c.half + 4.0f, 0.05f, 0});
+    Physics::SyncTransforms();
+    ASSERT_TRUE(StepUntil([] { return SceneController::Instance->IsGameOver(); }, 3.0f))
+        << "the player never reached the kill volume";
+    EXPECT_LT(ObjectAt("Player").transform().position().y, -5.0f);
+    EXPECT_EQ(ComponentAt<HPController>("Player").hpCount, hp);
+    ASSERT_TRUE(StepUntil([] { return ObjectAt("FightCanvas/LoseWindow").activeInHierarchy(); }, 3.0f));
+    EXPECT_FALSE(ObjectAt("FightCanvas/WinWindow").activeInHierarchy());
+    EXPECT_EQ(log.LinesAt(LogLevel::Error), std::vector<std::string>{});
 }
 
 INSTANTIATE_TEST_SUITE_P(Arenas, ArenaTest, ::testing::ValuesIn(kArenas),

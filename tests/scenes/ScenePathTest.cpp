@@ -74,7 +74,10 @@ TEST_P(SceneLoadTest, RunsWithoutComplaintsAndItsButtonsCanBeTapped) {
 INSTANTIATE_TEST_SUITE_P(Shipped, SceneLoadTest,
                          ::testing::Values(SceneCase{"Parking", false}, SceneCase{"MainMenu", true},
                                            SceneCase{"Parking", true}, SceneCase{"SwimmingPool", true},
-                                           SceneCase{"SwimmingPool1", true}, SceneCase{"Ring", true}),
+                                           SceneCase{"SwimmingPool1", true}, SceneCase{"Ring", true},
+                                           SceneCase{"Roof", true}, SceneCase{"Parking1", true},
+                                           SceneCase{"LongRoad", true}, SceneCase{"Stadium", true},
+                                           SceneCase{"Basketball", true}, SceneCase{"Kitchen", true}),
                          [](const auto& info) {
                              return std::string(info.param.scene) + (info.param.savedRecord ? "Saved" : "FirstLaunch");
                          });
@@ -108,10 +111,13 @@ TEST_F(ScenePathTest, BoostButtonsAndTheLoseWindowCanBeTapped) {
     EXPECT_EQ(Complaints(log), std::vector<std::string>{});
 }
 
-// Every level of the shipped catalogue fits the shipped arena: each level from 1 to 20
-// spawns all of its rows (or the drawn count of a random-count level) on distinct spawn
-// points, with no error line from the spawner.
-TEST_F(ScenePathTest, EveryCatalogueLevelSpawnsAllItsBotsInTheArena) {
+class ArenaCatalogueTest : public ScenePathTest, public ::testing::WithParamInterface<const char*> {};
+
+// Every level of the shipped catalogue fits every arena (the city sends any level into any
+// location): each level from 1 to 20 spawns all of its rows (or the drawn count of a
+// random-count level) on distinct spawn points, with no error line from the spawner.
+TEST_P(ArenaCatalogueTest, EveryCatalogueLevelSpawnsAllItsBotsInTheArena) {
+    const char* arena = GetParam();
     LaunchToMenu(1, 0);
     const LevelsSettings& catalogue = *LevelsController::Instance->levelsSettings;
     ASSERT_EQ(catalogue.levels.size(), 20u);
@@ -119,8 +125,9 @@ TEST_F(ScenePathTest, EveryCatalogueLevelSpawnsAllItsBotsInTheArena) {
         SCOPED_TRACE("level " + std::to_string(n));
         LogCapture log;
         SystemData::saveDataToFile.lvls = n;
-        SceneManager::LoadScene("Parking");
+        SceneManager::LoadScene(arena);
         Step();
+        ASSERT_EQ(SceneManager::ActiveSceneName(), arena);
         const LevelInfo& level = catalogue.levels[static_cast<size_t>(n - 1)];
         const int count = EnemiesSpawner::Instance->EnemiesCount();
         if (level.infSpawnRndCountEnemies) {
@@ -137,6 +144,11 @@ TEST_F(ScenePathTest, EveryCatalogueLevelSpawnsAllItsBotsInTheArena) {
         EXPECT_EQ(log.LinesAt(LogLevel::Error), std::vector<std::string>{});
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Arenas, ArenaCatalogueTest,
+                         ::testing::Values("Parking", "SwimmingPool", "SwimmingPool1", "Ring", "Roof", "Parking1",
+                                           "LongRoad"),
+                         [](const auto& info) { return std::string(info.param); });
 
 TEST_F(ScenePathTest, FirstLaunchToTheSecondFight) {
     LogCapture log;

@@ -1,8 +1,8 @@
 #pragma once
-// The shipped scenes (assets/scenes: Start, MainMenu and the fight arenas) and the shipped catalogue, in
-// one engine per test with the save file in a temporary folder. Touches and taps go
-// through the real input path: a tap is pressed on the centre of a button's rectangle on
-// screen, after checking that the button is the topmost element there.
+// The shipped scenes (assets/scenes: Start, MainMenu, the fight arenas) and the shipped
+// catalogue, in one engine per test with the save file in a temporary folder. Touches and
+// taps go through the real input path: a tap is pressed on the centre of a button's
+// rectangle on screen, after checking that the button is the topmost element there.
 #include "support/EngineTest.h"
 #include "support/GameStatics.h"
 #include "support/ObjectPaths.h"

@@ -86,6 +86,8 @@ struct NavigationWorld::Impl {
     std::vector<Vector3> vertices;
     std::vector<int> indices;
     NavMeshBuildCache builds;  // the same arena loaded again bakes to the same mesh
+    BakeReport lastBake;
+    std::string loadingScene;  // set while a scene load bakes
 
     void EnsureBaked(NavigationWorld& w) {
         if (needsBake) w.Bake();
@@ -503,8 +505,15 @@ bool NavigationWorld::Bake() {
         }
     }
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    Log::Debug("Navigation mesh: {} polygons from {} colliders ({} triangles) in {:.1f} ms{}", m.polygonCount, colliders,
-               m.indices.size() / 3, ms, m.builds.lastWasReused() ? " (the last bake's mesh: the same input)" : "");
+    m.lastBake = {m.loadingScene, ms, m.polygonCount, colliders, static_cast<int>(m.indices.size() / 3),
+                  m.builds.lastWasReused()};
+    // A scene's own build is worth a line; its mesh taken again, or a scene without level
+    // geometry, only at debug level.
+    const LogLevel level = (colliders > 0 && !m.lastBake.reused) ? LogLevel::Info : LogLevel::Debug;
+    Log::Write(level, fmt::format("Navigation mesh{}: {} polygons from {} colliders ({} triangles) in {:.1f} ms{}",
+                                  m.loadingScene.empty() ? "" : fmt::format(" of scene '{}'", m.loadingScene),
+                                  m.polygonCount, colliders, m.lastBake.triangles, ms,
+                                  m.lastBake.reused ? " (the last bake's mesh: the same input)" : ""));
 
     for (NavMeshAgent* a : m.agents) {
         a->arrived_ = false;
@@ -744,6 +753,12 @@ void NavigationWorld::PreLateUpdate() {
     StepAgents(Time::deltaTime());
 }
 
-void NavigationWorld::OnSceneLoaded(Scene&) { Bake(); }
+const NavigationWorld::BakeReport& NavigationWorld::LastBake() const { return impl_->lastBake; }
+
+void NavigationWorld::OnSceneLoaded(Scene& scene) {
+    impl_->loadingScene = scene.name();
+    Bake();
+    impl_->loadingScene.clear();
+}
 
 }  // namespace pb

@@ -19,6 +19,7 @@
 #include "platform/navigation/NavMeshSettings.h"
 
 #include <memory>
+#include <string>
 
 namespace pb {
 
@@ -44,6 +45,19 @@ public:
     bool Bake();
     bool HasMesh();
     int PolygonCount();
+
+    // What the last bake did: its wall-clock time (collecting the colliders' triangles, the
+    // build, the mesh and the crowd), what it baked, and whether it took the mesh of an
+    // earlier build of the same input instead of building it again.
+    struct BakeReport {
+        std::string scene;      // the scene whose load baked it; empty for other bakes
+        double milliseconds = 0;
+        int polygons = 0;
+        int colliders = 0;
+        int triangles = 0;
+        bool reused = false;
+    };
+    const BakeReport& LastBake() const;
 
     bool SamplePosition(Vector3 point, float maxDistance, NavMeshHit& hit);
     bool CalculatePath(Vector3 from, Vector3 to, NavMeshPath& path);
