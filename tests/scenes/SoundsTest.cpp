@@ -3,6 +3,7 @@
 // steps the music aside under a sting; buttons tap and walking figures step.
 #include "ScenesTest.h"
 
+#include "damage/HPController.h"
 #include "platform/assets/Resources.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/SilentAudio.h"
@@ -150,6 +151,42 @@ TEST_F(SoundsTest, AWalkerStepsOncePerStrideAndAPlacementMakesNoStep) {
     Step();
     EXPECT_EQ(steps.Steps(), 3);
     EXPECT_EQ(SilentAudio::PlayCount("footstep"), before + 3);
+}
+
+TEST_F(SoundsTest, TheEndOfAFightPlaysItsStingWithItsWindowAndOnlyThat) {
+    // The first fight played to either end: every bot down, or the player down.
+    struct Case {
+        const char* end;
+        bool won;
+        const char* window;
+        const char* sting;
+        const char* other;
+    };
+    const Case cases[] = {
+        {"won", true, "FightCanvas/WinWindow", "winSting", "loseSting"},
+        {"lost", false, "FightCanvas/LoseWindow", "loseSting", "winSting"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.end);
+        LaunchToFirstFight();
+        PassIntro();
+        const int sting = SilentAudio::PlayCount(c.sting), other = SilentAudio::PlayCount(c.other);
+        if (c.won) {
+            for (const Ref<GameObject>& bot : EnemiesSpawner::Instance->Enemies()) {
+                HPController& hp = *bot->GetComponentInChildren<HPController>(true);
+                hp.TakeDamage(static_cast<int>(hp.hpCount));
+            }
+        } else {
+            HPController& hp = ComponentAt<HPController>("Player");
+            hp.TakeDamage(static_cast<int>(hp.hpCount));
+        }
+        const std::string window = c.window;
+        ASSERT_TRUE(StepUntil([&] { return ObjectAt(window).activeSelf(); }, 12.0f)) << "no window";
+        EXPECT_EQ(SilentAudio::PlayCount(c.sting), sting + 1) << "the sting comes with the window";
+        StepSeconds(1.0f);
+        EXPECT_EQ(SilentAudio::PlayCount(c.sting), sting + 1) << "once";
+        EXPECT_EQ(SilentAudio::PlayCount(c.other), other);
+    }
 }
 
 }  // namespace
