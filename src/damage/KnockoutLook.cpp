@@ -6,6 +6,7 @@
 #include "platform/assets/Registry.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
+#include "platform/render/Camera.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScreenAnchor.h"
@@ -34,7 +35,14 @@ Transform* FindBelow(Transform& root, std::string_view name) {
 void KnockoutLook::OnCreate() {
     if (transform().childCount() > 0) {
         body = transform().GetChild(0);
-        standing = body->localRotation();
+        standing = body->rotation();
+        // The body falls over sideways as the camera sees it, so the fall reads on screen
+        // (a fall away from the camera looks like a figure still standing): it turns about
+        // the camera's view direction, flattened to the floor.
+        Vector3 view = Vector3::forward();
+        if (const Camera* cam = Camera::main()) view = cam->transform().forward();
+        view.y = 0;
+        fallAxis = view.sqrMagnitude() > 1e-6f ? view.normalized() : Vector3::forward();
     }
     CloseEyes();
     HideBar();
@@ -109,7 +117,7 @@ void KnockoutLook::LateUpdate() {
         // the animator holds (the "Die" clip ends in the same pose).
         const float k = Fallen();
         const float eased = 1.0f - (1.0f - k) * (1.0f - k);
-        body->SetLocalRotation(standing * Quaternion::Euler(kFallAngle * eased, 0, 0));
+        body->SetRotation(Quaternion::AngleAxis(kFallAngle * eased, fallAxis) * standing);
     }
     MoveStars();
 }

@@ -21,7 +21,7 @@ class ScreenAnchor;
 class KnockoutLook : public Behaviour {
 public:
     static constexpr float kFallSeconds = 0.45f;  // game time: the slow motion slows the fall
-    static constexpr float kFallAngle = -85.0f;   // the body's tilt lying down (as the "Die" clip ends)
+    static constexpr float kFallAngle = 85.0f;    // the body's tilt lying down (as the "Die" clip ends)
     static constexpr int kStars = 5;
     static constexpr float kBurstSeconds = 0.35f; // real time
 
@@ -41,7 +41,8 @@ private:
     void MoveStars();
 
     Ref<Transform> body;
-    Quaternion standing{};
+    Quaternion standing{};  // the body's world rotation when the hit landed
+    Vector3 fallAxis{0, 0, 1};
     float fallTime = 0;
     float starTime = 0;
     std::vector<Ref<GameObject>> stars;

@@ -58,6 +58,8 @@ TEST_F(KnockoutTest, ABeatenBotFallsAndStaysDownEyesClosedBarGoneStarsOverItsHea
         SCOPED_TRACE(seconds);
         EXPECT_EQ(ko->Fallen(), 1.0f);
         EXPECT_LT(std::fabs(body.up().y), 0.2f) << "the body lies flat";
+        // Across the picture, not away from the camera (which would look like standing).
+        EXPECT_GT(std::fabs(Vector3::Dot(body.up(), Camera::main()->transform().right())), 0.9f);
         for (const Ref<GameObject>& star : ko->Stars()) EXPECT_TRUE(star->activeInHierarchy());
     }
     EXPECT_TRUE(SceneController::Instance->IsGameOver()) << "the fight is won as before";
