@@ -6,6 +6,7 @@
 #include "platform/core/Scene.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Time.h"
+#include "progress/SceneController.h"
 #include "progress/SystemData.h"
 #include "ui/SettingsPanel.h"
 
@@ -40,7 +41,12 @@ bool PauseMenu::ShownIn(const std::string& scene) const {
 
 void PauseMenu::Update() {
     if (button) {
-        const bool show = !paused && ShownIn(SceneManager::ActiveSceneName());
+        // Once the win or the lose window is up the fight is over and the window's own
+        // buttons lead on: the pause button would only cover the window's coin panel.
+        const SceneController* fight = SceneController::Instance.Get();
+        const auto up = [](const Ref<GameObject>& w) { return w && w->activeInHierarchy(); };
+        const bool windowUp = fight && (up(fight->winWind) || up(fight->loseWind));
+        const bool show = !paused && !windowUp && ShownIn(SceneManager::ActiveSceneName());
         if (button->activeSelf() != show) button->SetActive(show);
     }
 }

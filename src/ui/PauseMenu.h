@@ -9,7 +9,8 @@
 //
 // The start scene holds one persistent instance (`persistent` set), so every scene after it
 // has the button; it is hidden in the scenes named in `hiddenIn` ("*Visual" matches every
-// name that ends in "Visual"), and while the panel is open.
+// name that ends in "Visual"), while the panel is open and once a fight's win or lose
+// window is up.
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
 

@@ -120,5 +120,24 @@ TEST_F(PausePanelTest, LeavingSavesAndOpensTheMenuAtNormalSpeedAndTheMenuHasNoPa
     EXPECT_EQ(SilentAudio::Current()->SoundingVolumes("menuMusic"), std::vector<float>{0.0f});
 }
 
+TEST_F(PausePanelTest, TheButtonGoesOnceTheWinOrTheLoseWindowIsUp) {
+    for (const bool won : {true, false}) {
+        SCOPED_TRACE(won ? "won" : "lost");
+        LaunchToFirstFight();
+        PassIntro();
+        Step();
+        ASSERT_TRUE(ObjectAt("PausePanel/PauseButton").activeSelf());
+        HPController& hp = won ? *EnemiesSpawner::Instance->Enemies().front()->GetComponentInChildren<HPController>(true)
+                               : ComponentAt<HPController>("Player");
+        hp.TakeDamage(static_cast<int>(hp.hpCount));
+        Step(5);
+        EXPECT_TRUE(ObjectAt("PausePanel/PauseButton").activeSelf()) << "the slow motion can still be paused";
+        const std::string window = won ? "FightCanvas/WinWindow" : "FightCanvas/LoseWindow";
+        ASSERT_TRUE(StepUntil([&] { return ObjectAt(window).activeSelf(); }, 12.0f));
+        Step();
+        EXPECT_FALSE(ObjectAt("PausePanel/PauseButton").activeSelf());
+    }
+}
+
 }  // namespace
 }  // namespace pb::test
