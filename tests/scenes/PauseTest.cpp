@@ -11,7 +11,7 @@
 namespace pb::test {
 namespace {
 
-enum class Moment { Intro, Fight, SlowMotion };
+enum class Moment { Intro, Fight, SlowMotion, SlowMotionLater };
 
 struct PauseCase {
     const char* name;
@@ -33,6 +33,9 @@ protected:
         PassIntro();
         if (m == Moment::Fight) return;
         Bot().TakeDamage(static_cast<int>(Bot().hpCount));  // the last bot down: the slow motion
+        Step(5);
+        if (m == Moment::SlowMotion) return;
+        ASSERT_TRUE(StepUntil([] { return Time::timeScale() == 0.6f; }, 2.5f)) << "the slow motion's second step";
         Step(5);
     }
 };
@@ -68,13 +71,18 @@ TEST_P(PauseTest, PausingStopsTheGameAndResumingGivesBackItsTimeScale) {
         EXPECT_EQ(Time::timeScale(), 1.0f);
     } else if (c.moment == Moment::SlowMotion) {
         EXPECT_TRUE(StepUntil([] { return Time::timeScale() == 0.6f; }, 2.5f));
+    } else if (c.moment == Moment::SlowMotionLater) {
+        // The win window, shown as before, ends the slow motion.
+        EXPECT_TRUE(StepUntil([] { return ObjectAt("FightCanvas/WinWindow").activeSelf(); }, 12.0f));
+        EXPECT_EQ(Time::timeScale(), 1.0f);
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Moments, PauseTest,
                          ::testing::Values(PauseCase{"Intro", Moment::Intro, 0.0f},
                                            PauseCase{"Fight", Moment::Fight, 1.0f},
-                                           PauseCase{"SlowMotion", Moment::SlowMotion, 0.4f}),
+                                           PauseCase{"SlowMotion", Moment::SlowMotion, 0.4f},
+                                           PauseCase{"SlowMotionLater", Moment::SlowMotionLater, 0.6f}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 class PausePanelTest : public ScenesTest {};
