@@ -69,6 +69,7 @@ void UiOverlayPass::Draw(Vector2 displaySize) {
     EventSystem* events = EventSystem::TryGet();  // every enabled canvas is listed there
     if (!events || displaySize.x <= 0 || displaySize.y <= 0) return;
     tint_.Update(*events);
+    display_ = displaySize;
 
     canvases_.clear();
     for (Canvas* c : events->canvases())
@@ -153,11 +154,16 @@ void UiOverlayPass::DrawImage(const Image& image, Rect rect, Color color, float 
             UseTexture(0);
             break;
         }
-        case SpriteLibrary::Frame::Kind::Plain:
+        case SpriteLibrary::Frame::Kind::Plain: {
             s.mode = kRounded;
-            s.radius = std::min({settings_.panelCornerRadius * scale, rect.width * 0.5f, rect.height * 0.5f});
+            // A panel over the whole screen (a background, a dimming) is square: its
+            // rounded corners would leave the screen's own corners undrawn.
+            const bool wholeScreen = rect.x <= 0 && rect.y <= 0 && rect.xMax() >= display_.x && rect.yMax() >= display_.y;
+            s.radius = wholeScreen ? 0.0f
+                                   : std::min({settings_.panelCornerRadius * scale, rect.width * 0.5f, rect.height * 0.5f});
             UseTexture(0);
             break;
+        }
     }
     s.rect = rect;
     if (image.type == Image::Type::Filled) DrawFilled(image, s);

@@ -91,6 +91,7 @@ private:
     void Flush(Vector2 displaySize);
 
     Settings settings_;
+    Vector2 display_{0, 0};  // the surface of the frame being drawn, in pixels
     std::unique_ptr<GlUiBatch> gl_;
 
     SpriteLibrary sprites_;
