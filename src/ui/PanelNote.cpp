@@ -13,26 +13,32 @@ namespace pb {
 
 REGISTER_COMPONENT(PanelNote, FIELD(price), FIELD(note));
 
-std::string PanelNote::Note() const {
+int PanelNote::State() const {
     const UpgradePanel* panel = GetComponent<UpgradePanel>();
-    if (!panel) return {};
-    if (panel->IsMaxLevel()) return "MAX";
+    if (!panel) return kPrice;
+    if (panel->IsMaxLevel()) return kMax;
     const int opens = GameMath::GetSkillInfo(panel->skillType).levelToOpen;
-    if (SystemData::GetTotalLvl() < opens) return "OPENS AT LEVEL " + std::to_string(opens);
-    return {};
+    return SystemData::GetTotalLvl() < opens ? opens : kPrice;
+}
+
+std::string PanelNote::Note() const {
+    const int state = State();
+    if (state == kPrice) return {};
+    if (state == kMax) return "MAX";
+    return "OPENS AT LEVEL " + std::to_string(state);
 }
 
 void PanelNote::LateUpdate() {
     // A purchase on any panel, or a new level, can change it: worked out every frame, the
-    // labels touched only when it changes.
-    const std::string now = Note();
-    if (now == shown) return;
-    shown = now;
+    // labels touched (and the text made) only when it changes.
+    const int state = State();
+    if (state == shown) return;
+    shown = state;
     if (note) {
-        note->text = now;
-        note->SetEnabled(!now.empty());
+        note->text = Note();
+        note->SetEnabled(state != kPrice);
     }
-    if (price) price->SetEnabled(now.empty());
+    if (price) price->SetEnabled(state == kPrice);
 }
 
 }  // namespace pb

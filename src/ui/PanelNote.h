@@ -27,7 +27,10 @@ protected:
     void LateUpdate() override;
 
 private:
-    std::string shown = "-";
+    static constexpr int kPrice = -1, kMax = 0;  // else: the level the panel opens at
+    int State() const;
+
+    int shown = -2;
 };
 
 }  // namespace pb
