@@ -38,14 +38,15 @@ void SettingsPanel::ToggleVibration() {
 
 void SettingsPanel::Refresh() {
     const GameSettings& s = Settings::Current();
-    auto show = [this](const Ref<Image>& pill, const Ref<Text>& state, bool on) {
-        if (pill) pill->color = on ? onColor : offColor;
+    // The caption says the switch's own setting; the pill's colour says whether it is heard.
+    auto show = [this](const Ref<Image>& pill, const Ref<Text>& state, bool on, bool heard) {
+        if (pill) pill->color = heard ? onColor : offColor;
         if (state) state->text = on ? "ON" : "OFF";
     };
-    show(soundSwitch, soundState, s.sound);
-    // Music off or silenced with the sound: shown as it is heard.
-    show(musicSwitch, musicState, s.music);
-    show(vibrationSwitch, vibrationState, s.vibration);
+    show(soundSwitch, soundState, s.sound, s.sound);
+    // The sound switch off silences the music too: its pill greys, its own setting stays.
+    show(musicSwitch, musicState, s.music, s.music && s.sound);
+    show(vibrationSwitch, vibrationState, s.vibration, s.vibration);
 }
 
 }  // namespace pb

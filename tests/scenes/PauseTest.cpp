@@ -6,7 +6,9 @@
 #include "damage/HPController.h"
 #include "platform/audio/SilentAudio.h"
 #include "progress/Settings.h"
+#include "platform/ui/Image.h"
 #include "ui/PauseMenu.h"
+#include "ui/SettingsPanel.h"
 
 namespace pb::test {
 namespace {
@@ -100,6 +102,13 @@ TEST_F(PausePanelTest, TheSettingsOfThePanelSilenceTheFightAtOnce) {
     EXPECT_FALSE(Settings::Current().sound);
     EXPECT_EQ(TextOf("PausePanel/Settings/Sound/Switch/State"), "OFF");
     EXPECT_EQ(SilentAudio::Current()->SoundingVolumes("fightMusic"), std::vector<float>{0.0f});
+    // The music switch keeps its own setting, its pill greyed like a switch that is off.
+    const SettingsPanel& panel = ComponentAt<SettingsPanel>("PausePanel/Settings");
+    EXPECT_EQ(TextOf("PausePanel/Settings/Music/Switch/State"), "ON");
+    EXPECT_EQ(ComponentAt<Image>("PausePanel/Settings/Music/Switch").color, panel.offColor);
+    Tap("PausePanel/Settings/Sound/Switch");
+    EXPECT_EQ(ComponentAt<Image>("PausePanel/Settings/Music/Switch").color, panel.onColor);
+    Tap("PausePanel/Settings/Sound/Switch");
 
     Tap("PausePanel/Settings/CloseButton");
     EXPECT_FALSE(ObjectAt("PausePanel/Settings").activeInHierarchy());
