@@ -116,7 +116,9 @@ TEST_F(KnockoutTest, AHitTakenAndAWinPulseTheDeviceWhenVibrationIsOn) {
         EXPECT_EQ(Vibration::Pulses(), on ? 1 : 0);
         BotHp().TakeDamage(0);  // a hit on a bot is not felt
         EXPECT_EQ(Vibration::Pulses(), on ? 1 : 0);
-        if (on) EXPECT_EQ(Vibration::LastPulseSeconds(), Rumble::hitSeconds);
+        if (on) {
+            EXPECT_EQ(Vibration::LastPulseSeconds(), Rumble::hitSeconds);
+        }
     }
     BotHp().TakeDamage(static_cast<int>(BotHp().hpCount));
     ASSERT_TRUE(StepUntil([] { return ObjectAt("FightCanvas/WinWindow").activeSelf(); }, 12.0f));

@@ -189,7 +189,9 @@ TEST_F(TextDrawTest, BestFitShrinksALineThatWouldWrapDownToItsSmallestSize) {
         EXPECT_LE(ink.x1, 189);
         const int height = ink.y1 - ink.y0 + 1;
         EXPECT_EQ(height < 32, c.oneLine) << "ink " << height << " pixels tall";
-        if (std::string(c.text) == "HI") EXPECT_EQ(height, fullSize.y1 - fullSize.y0 + 1) << "a text that fits is not shrunk";
+        if (std::string(c.text) == "HI") {
+            EXPECT_EQ(height, fullSize.y1 - fullSize.y0 + 1) << "a text that fits is not shrunk";
+        }
     }
 }
 
