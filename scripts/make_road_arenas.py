@@ -1,13 +1,16 @@
 #!/usr/bin/env python3
-"""Builds the fight arenas Roof, Parking1 and LongRoad from a few tables of shapes.
+"""Builds the fight arenas Roof, Parking1 and LongRoad from a few tables of shapes, and
+Parking's props.
 
-Writes, for each arena, its geometry template assets/resources/Arenas/<Scene>.json (floor,
-walls, cover, scenery, props, breakables, its own kill volumes; root "Arena") and its fight
-scene assets/scenes/<Scene>.json (light, the template, the fall-catching kill volume, spawn
-points, flipped spawn points, FlipPlayerPos, start-move triggers, player, camera, pool,
-spawner and the three shared screens, as Parking has them). Parking1 takes its floor, walls
-and scenery from Arenas/Parking.json, so the two lots keep one look. Edit the tables below
-and re-run it from anywhere:
+Writes, for each of the three, its geometry template assets/resources/Arenas/<Scene>.json
+(floor, walls, cover, scenery, props, breakables, its own kill volumes; root "Arena") and
+its fight scene assets/scenes/<Scene>.json (light, the template, the fall-catching kill
+volume, spawn points, flipped spawn points, FlipPlayerPos, start-move triggers, player,
+camera, pool, spawner and the three shared screens, as Parking has them). Parking1 takes
+its floor, walls and scenery from Arenas/Parking.json, so the two lots keep one look. Of
+Parking itself only the template's props (and the shape of its parked cars) are written
+here; its lot and its scene stay as they are. Edit the tables below and re-run it from
+anywhere:
 
     python3 scripts/make_road_arenas.py
 
@@ -430,6 +433,87 @@ ROOF_POINTS = [(0, 7, 180), (-4, 6, 150), (4, 6, 210), (0, 10, 180), (4.8, 9, 22
 
 
 # ---------------------------------------------------------------------------------------
+# Parking: the first lot, 24 x 24 with low walls and two rows of bays painted at each end
+# (lines at x -8, -4, 4, 8). Its floor, walls, markings, lawn, trees and lamps stand in
+# Arenas/Parking.json as they are; this writes the parked cars beyond the walls in the
+# cars' own shape and the props inside the lot.
+
+PARKING_PATH = os.path.join("resources", "Arenas", "Parking.json")
+
+
+def parking_template():
+    with open(os.path.join(ASSETS, PARKING_PATH)) as f:
+        data = json.load(f)
+    root = data["root"]
+    children = [c for c in root["children"] if c["name"] != "Props"]
+    for c in children:
+        if c["name"] != "Scenery":
+            continue
+        scenery = []
+        for s in c["children"]:
+            if s["name"].startswith("Cone"):
+                continue  # the cones stand inside the lot now, as props
+            if s["name"].startswith("Car"):
+                body = next(p for p in s["children"] if p["name"] == "Body")
+                colour = body["components"][0]["sharedMaterials"][0]["color"][:3]
+                yaw = s.get("rotation", [0, 0, 0])[1]
+                s = car(s["name"], s["position"], colour, yaw, collider=False)
+            scenery.append(s)
+        c["children"] = scenery
+    children.append(parking_props())
+    root["children"] = children
+    return data
+
+
+def parking_props():
+    """What changes from visit to visit: cars in the four outer bays by the side walls,
+    road barriers beside the middle, cones at both ends and in the middle, wheelie bins
+    by the side walls; and the stack of crates that always stands by the west wall.
+
+    The fights run down the middle, from each player start to its spawn points: everything
+    here keeps off the straight lines between them (|x| < 0.52 * (6 + |z|) on the starts'
+    sides), and the obstacles keep more than an agent's reach from every spawn point, so
+    the points stay on the mesh whatever a visit shows. The strip at z 0 along the east
+    wall stays open too."""
+    cars = [car(name, [x, 0, z], colour, yaw) for name, x, z, colour, yaw in (
+        ("CarNW", -10, 8, CAR_SKY, 0), ("CarNE", 10, 8, CAR_CREAM, 0),
+        ("CarSW", -10, -8, CAR_LILAC, 180), ("CarSE", 10, -8, CAR_PEACH, 180))]
+    barriers = [obstacle(name, [x, 0, z], [0.6, 0.8, 2.4], [0, 0.4, 0], [
+        shape("Block", "roundedbox", BARRIER, [0, 0.4, 0], [0.5, 0.8, 2.4]),
+        shape("Stripe", "cube", WHITE, [0, 0.8, 0], [0.24, 0.02, 2.2]),
+    ]) for name, x, z in (("BarrierNW", -7.6, 2.6), ("BarrierNE", 7.6, 2.6),
+                          ("BarrierSW", -7.6, -2.6), ("BarrierSE", 7.6, -2.6))]
+    cones = [cone("Cone%d" % i, [x, 0, z]) for i, (x, z) in
+             enumerate(((-2.4, 11.2), (2.4, 11.2), (-2.4, -11.2), (2.4, -11.2), (-5.8, 0), (5.8, 0)))]
+    bins = [breakable("Bin%d" % i, "roundedbox", c, [x, 0.45, z], [0.6, 0.9, 0.6])
+            for i, (x, z, c) in enumerate(((11.3, -4.8, CAR_MINT), (11.3, -4.0, CAR_SKY),
+                                          (-11.3, 4.2, CAR_MINT), (-11.3, 5.0, CAR_SKY)))]
+    base = "Arena/Props/"
+    paths = {
+        "cars": [base + "Cars/" + o["name"] for o in cars],
+        "barriers": [base + "Barriers/" + o["name"] for o in barriers],
+        "cones": [base + "Cones/" + o["name"] for o in cones],
+        "bins": [base + "Bins/" + o["name"] for o in bins],
+    }
+    manager = props_manager(
+        [group(paths["cars"], count_range=(2, 4)), group(paths["barriers"], count_range=(2, 4)),
+         group(paths["cones"], count_range=(3, 6)), group(paths["bins"], hide_or_show_all=True)],
+        [group(paths["cars"], count_range=(1, 3)), group(paths["barriers"], hide_or_show_all=True),
+         group(paths["cones"], count_range=(2, 4)), group(paths["bins"], count_range=(1, 4))],
+        [group(paths["cars"], count_range=(0, 4)), group(paths["barriers"], count_range=(0, 4)),
+         group(paths["cones"], count_range=(1, 6)), group(paths["bins"], hide_or_show_all=True)])
+    manager["children"] = [
+        node("Cars", children=cars),
+        node("Barriers", children=barriers),
+        node("Cones", children=cones),
+        node("Bins", children=bins),
+        # Delivery crates against the west wall, in the gap between its two barriers.
+        stack("Crates", [-10.8, 0, 0], "roundedbox", [CRATE, CRATE_DARK], [0.75, 0.75, 0.75], [3, 2, 1], yaw=90),
+    ]
+    return manager
+
+
+# ---------------------------------------------------------------------------------------
 # Parking1: Parking's lot and scenery with two rows of angled bays down the lot.
 
 BAY_YAW = 30  # the cars' turn in the angled bays
@@ -610,14 +694,32 @@ ROAD_POINTS = [(0, 6.8, 180), (-2.2, 4.6, 160), (2.2, 4.6, 200), (0, 9.6, 180), 
 # ---------------------------------------------------------------------------------------
 
 
-def write(path, data):
+def write(path, data, inline_numbers=False):
+    """inline_numbers: lists of plain values on one line each (Parking's own layout)."""
     full = os.path.join(ASSETS, path)
     with open(full, "w") as f:
-        json.dump(data, f, indent=1)
+        f.write(compact(data) if inline_numbers else json.dumps(data, indent=1))
         f.write("\n")
 
 
+def compact(value, depth=0):
+    pad = " " * (depth + 1)
+    if isinstance(value, dict):
+        if not value:
+            return "{}"
+        items = ["%s%s: %s" % (pad, json.dumps(k), compact(v, depth + 1)) for k, v in value.items()]
+        return "{\n" + ",\n".join(items) + "\n" + " " * depth + "}"
+    if isinstance(value, list):
+        if all(not isinstance(v, (dict, list)) for v in value):
+            return "[" + ", ".join(json.dumps(v) for v in value) + "]"
+        items = [pad + compact(v, depth + 1) for v in value]
+        return "[\n" + ",\n".join(items) + "\n" + " " * depth + "]"
+    return json.dumps(value)
+
+
 def main():
+    # Parking first: Parking1 copies its lot.
+    write(PARKING_PATH, parking_template(), inline_numbers=True)
     write("resources/Arenas/Roof.json", roof_template())
     write("scenes/Roof.json", fight_scene("Roof", -8, ROOF_POINTS, (0, -6), (0, 6),
                                           [(0, 0, ROOF_W, 3), (0, 4.5, ROOF_W, 3)]))

@@ -79,6 +79,10 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options& opt) {
         ->check(WholeNumber(0, 4294967295LL));
     app.add_flag("--autoplay", opt.autoplay, "A scripted player plays through touches until --levels fights are decided");
     app.add_option("--levels", opt.levels, "Autoplay: fights to play (default 1)")->check(WholeNumber(1, kMaxInt));
+    app.add_option("--route", opt.route,
+                   "Autoplay: how fights are left: \"menu\" (the win window's collect, the default) or \"city\" "
+                   "(the windows' city button, then a walk to the portal of the current city target)")
+        ->check(CLI::IsMember({"menu", "city"}));
     app.add_option("--report", opt.report, "Autoplay: file that gets one JSON line per decided fight")
         ->check(NonEmpty());
     app.add_option("--stuck-seconds", opt.stuckSeconds,

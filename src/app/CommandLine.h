@@ -27,6 +27,7 @@ struct Options {
     std::optional<uint32_t> seed;
     bool autoplay = false;
     int levels = 1;
+    std::string route = "menu";  // autoplay: "menu" or "city"
     std::string report;
     float stuckSeconds = kDefaultStuckSeconds;
     std::string screenshot;

@@ -6,6 +6,7 @@
 #include "player/PlayerController.h"
 #include "progress/SceneController.h"
 #include "progress/SystemData.h"
+#include "ui/CityScreen.h"
 #include "ui/MenuController.h"
 
 namespace pb {
@@ -24,6 +25,10 @@ EscapeKey::Outcome EscapeKey::Handle() {
         if (SystemData::Instance.Get()) SystemData::Save();
         SceneManager::LoadScene(kMainMenuScene);
         return Outcome::LeftFight;
+    }
+    if (CityScreen* city = CityScreen::Instance.Get()) {
+        city->Menu_Click();
+        return Outcome::LeftCity;
     }
     if (MenuController::Instance.Get()) {
         Engine::Get().Quit();

@@ -68,6 +68,7 @@ void GameRun::StartAutopilot() {
     if (!opt.autoplay) return;
     Autopilot::Options ao;
     ao.levels = opt.levels;
+    ao.route = opt.route == "city" ? Autopilot::Route::City : Autopilot::Route::Menu;
     ao.seed = seed;
     ao.stuckSeconds = opt.stuckSeconds;
     ao.report = opt.report;

@@ -1,5 +1,6 @@
 #include "autopilot/Autopilot.h"
 
+#include "autopilot/CityPilot.h"
 #include "autopilot/FightPilot.h"
 #include "autopilot/SceneWatch.h"
 #include "autopilot/ScreenTap.h"
@@ -9,6 +10,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Time.h"
+#include "platform/core/Transform.h"
 #include "platform/io/DataFolder.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -17,9 +19,12 @@
 #include "progress/GameMath.h"
 #include "progress/SceneController.h"
 #include "progress/SystemData.h"
+#include "ui/CityScreen.h"
 #include "ui/MenuController.h"
 #include "ui/UpgradePanel.h"
 #include "ui/WinLayout.h"
+
+#include <fmt/format.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -104,7 +109,7 @@ void Autopilot::MarkStuck() {
     r.seconds = Time::timeAsDouble() - sceneStartTime;
     r.frames = Time::frameCount() - sceneStartFrame;
     Record(r);
-    Log::Warning("autoplay: stuck in scene '{}' for {} s", r.scene, opt.stuckSeconds);
+    Log::Warning("autoplay: stuck in scene '{}' for {} s{}", r.scene, opt.stuckSeconds, WhereFightersStand());
     stuck = true;
     done = true;
     finger0.Lift();
@@ -129,6 +134,8 @@ void Autopilot::BeforeFrame() {
     }
     if (inFight) {
         PlayFight();
+    } else if (cityPilot) {
+        PlayCity();
     } else if (MenuController::Instance.Get()) {
         PlayMenu();
     }
@@ -139,6 +146,9 @@ void Autopilot::OnSceneChanged() {
     finger0.Lift();
     finger1.Lift();
     pilot.reset();
+    cityPilot.reset();
+    scenesSeen.push_back(SceneManager::ActiveSceneName());
+    Log::Info("autoplay: scene '{}' loaded", scenesSeen.back());
     sceneStartUnscaled = Time::unscaledTime();
     sceneStartTime = Time::time();
     sceneStartFrame = Time::frameCount();
@@ -162,7 +172,44 @@ void Autopilot::OnSceneChanged() {
         current.upgradesSpent = upgradesSpent;
         upgradesSpent = 0;
         pilot = std::make_unique<FightPilot>(rng, finger0, finger1);
+    } else if (CityScreen::Instance.Get()) {
+        cityPilot = std::make_unique<CityPilot>(finger0);
     }
+}
+
+void Autopilot::PlayCity() {
+    // Back in the city without a route through it (a menu run that walked in): the menu
+    // button leads back to the menu, where play goes on.
+    if (opt.route != Route::City) {
+        if (finger0.IsTapping() || Time::unscaledTime() < nextTapAt) return;
+        Button* menu = ScreenTap::FindButton("Menu_Click");
+        std::optional<Vector2> p = menu ? ScreenTap::PointOn(menu->gameObject()) : std::nullopt;
+        if (!p) return;
+        finger0.Tap(*p);
+        nextTapAt = Time::unscaledTime() + kRetryPause;
+        return;
+    }
+    cityPilot->Tick();
+}
+
+// "; player at (x, y, z); bots standing at (x, y, z) ..." for a stuck fight, so that a
+// run's log shows where the fight hung: a bot out of reach, one that never comes.
+std::string Autopilot::WhereFightersStand() {
+    const auto at = [](const Vector3& p) { return fmt::format("({:.1f}, {:.1f}, {:.1f})", p.x, p.y, p.z); };
+    std::string out;
+    if (const PlayerController* pc = PlayerController::Instance.Get()) out += "; player at " + at(pc->transform().position());
+    if (const EnemiesSpawner* spawner = EnemiesSpawner::Instance.Get()) {
+        std::string standing;
+        for (const auto& bot : spawner->Enemies()) {
+            const GameObject* go = bot.Get();
+            if (!go || !go->activeInHierarchy()) continue;
+            const HPController* hp = go->GetComponentInChildren<HPController>(true);
+            if (hp && hp->hpCount <= 0) continue;
+            standing += " " + at(go->transform().position());
+        }
+        if (!standing.empty()) out += "; bots standing at" + standing;
+    }
+    return out;
 }
 
 void Autopilot::FillCombatants(FightRecord& r) {
@@ -221,7 +268,12 @@ void Autopilot::LeaveFight() {
     const GameObject* loseWind = sc->loseWind.Get();
 
     Button* target = nullptr;
-    if (winWind && winWind->activeInHierarchy()) {
+    if (opt.route == Route::City) {
+        const GameObject* open = winWind && winWind->activeInHierarchy()     ? winWind
+                                 : loseWind && loseWind->activeInHierarchy() ? loseWind
+                                                                             : nullptr;
+        if (open) target = ScreenTap::FindButton("BackToCity", nullptr, open);
+    } else if (winWind && winWind->activeInHierarchy()) {
         const WinLayout* layout = winWind->GetComponentInChildren<WinLayout>();
         if (layout && !layout->IsCollected() && layout->nextBtn && layout->nextBtn->IsInteractable()) {
             target = layout->nextBtn.Get();
@@ -294,7 +346,7 @@ void Autopilot::PlayMenu() {
         panels.erase(panels.begin() + static_cast<std::ptrdiff_t>(pick));
     }
 
-    Button* play = ScreenTap::FindButton("Play_Click");
+    Button* play = ScreenTap::FindButton(opt.route == Route::City ? "City_Click" : "Play_Click");
     if (!play) return;
     std::optional<Vector2> p = ScreenTap::PointOn(play->gameObject());
     if (!p) return;

@@ -7,6 +7,11 @@
 // restart button; in the main menu it buys upgrades by tapping the usable upgrade panels
 // and then taps play. The splash and the level intro need no touch: it waits.
 //
+// With the city route it leaves every decided fight through the window's city button
+// instead, walks the city map to the portal of the current city target (CityPilot) and
+// sits through the location's intro; in the main menu it opens the city instead of playing.
+// Every scene it sees loaded goes to the log.
+//
 // Every decided fight becomes a FightRecord, written at once as one line to the report
 // file. The run is over after `levels` decided fights, once the last one's window has led
 // out of the fight scene (so the progress is saved), or when one scene has run longer
@@ -26,13 +31,18 @@
 
 namespace pb {
 
+class CityPilot;
 class FightPilot;
 class UpgradePanel;
 
 class Autopilot {
 public:
+    // How a decided fight is left: the win window's collect (on to the menu) or the city.
+    enum class Route { Menu, City };
+
     struct Options {
         int levels = 1;                    // decided fights to play
+        Route route = Route::Menu;
         uint32_t seed = 0;                 // seed of the autopilot's own choices
         float stuckSeconds = 600;          // longest time one scene may run
         std::filesystem::path report;      // report file; empty: none
@@ -58,6 +68,8 @@ public:
     int PlayTaps() const { return playTaps; }
     // Upgrade purchases seen in the menu (taps that lowered the balance).
     int Purchases() const { return purchases; }
+    // Scenes seen loaded, in order.
+    const std::vector<std::string>& ScenesSeen() const { return scenesSeen; }
     // "autoplay: ..." with fights, wins, losses, coins and the final level.
     std::string Summary() const;
 
@@ -66,8 +78,11 @@ private:
     void PlayFight();
     void LeaveFight();
     void PlayMenu();
+    void PlayCity();
     void Decide(const std::string& result);
     void Record(const FightRecord& r);
+    // Where the player and the bots still standing are, for the stuck warning.
+    static std::string WhereFightersStand();
     // Bots of the fight and the player's hit points left.
     static void FillCombatants(FightRecord& r);
     void MarkStuck();
@@ -79,6 +94,7 @@ private:
     Finger finger0{0};   // joystick, menu and window taps
     Finger finger1{1};   // HUD boosts while the joystick is held
     std::unique_ptr<FightPilot> pilot;
+    std::unique_ptr<CityPilot> cityPilot;
     std::ofstream report;
     bool reportFailed = false;
 
@@ -107,6 +123,7 @@ private:
     std::map<const UpgradePanel*, int> deadTaps;  // taps on a panel that bought nothing
     int playTaps = 0;
     int purchases = 0;
+    std::vector<std::string> scenesSeen;
 };
 
 }  // namespace pb

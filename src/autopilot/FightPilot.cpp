@@ -32,8 +32,11 @@ Vector3 Flat(Vector3 v) { return {v.x, 0, v.z}; }
 // The floor check: a ray down through a point this far ahead of the player, from above the
 // arena's walls, must meet a solid collider before it has passed this far below the feet.
 constexpr float kLookAhead = 1.2f;
+constexpr float kShoulder = 0.45f;  // a little more than the player's radius
 constexpr float kRayStart = 2.5f;
-constexpr float kDropDepth = 1.0f;
+// Floor this far below the feet is still floor: a player pushed up onto a parapet or a box
+// (1 high and more) steps down from it instead of walking along its top for good.
+constexpr float kDropDepth = 1.6f;
 // Turns tried, nearest first, when the wanted way drops off the floor (degrees).
 constexpr float kTurns[] = {30, -30, 60, -60, 90, -90, 120, -120, 150, -150, 180};
 
@@ -181,9 +184,16 @@ Vector3 FightPilot::DodgeDirection(const Transform& player, const Transform& bot
 
 bool FightPilot::DropAhead(const Transform& player, Vector3 dir) {
     const Vector3 feet = player.position();
-    const Vector3 probe = feet + Flat(dir).normalized() * kLookAhead;
-    return !Physics::Raycast(probe + Vector3{0, kRayStart, 0}, {0, -1, 0}, kRayStart + kDropDepth, Physics::AllLayers,
-                             false);
+    const Vector3 ahead = Flat(dir).normalized();
+    const Vector3 side{ahead.z, 0, -ahead.x};
+    // Straight ahead, and half as far ahead at either shoulder: walking along an edge at a
+    // slant, the body would go over it before the point ahead does.
+    for (const Vector3 probe : {feet + ahead * kLookAhead, feet + ahead * (kLookAhead * 0.5f) + side * kShoulder,
+                                feet + ahead * (kLookAhead * 0.5f) - side * kShoulder})
+        if (!Physics::Raycast(probe + Vector3{0, kRayStart, 0}, {0, -1, 0}, kRayStart + kDropDepth,
+                              Physics::AllLayers, false))
+            return true;
+    return false;
 }
 
 Vector3 FightPilot::KeepOnFloor(const Transform& player, Vector3 dir) {
@@ -205,6 +215,38 @@ Vector3 FightPilot::ApproachDirection(const Transform& player, const Transform& 
     for (size_t i = 1; i < route.corners.size(); ++i)
         if (Flat(route.corners[i] - from).magnitude() > 0.4f) return route.corners[i] - from;
     return to - from;
+}
+
+Vector3 FightPilot::UnjammedDirection(Vector3 way, float distance, float now) {
+    if (now < detourUntil) return detourDir;
+    if (jamCheckAt < 0 || now > jamCheckAt + jamTime) {
+        // Not approaching until now (or the clock jumped): measure from here.
+        jamCheckAt = now + jamTime;
+        jamDistance = distance;
+        return way;
+    }
+    if (now < jamCheckAt) return way;
+    const bool held = jamDistance - distance < 0.5f;
+    jamDistance = distance;
+    if (!held) {
+        jamCheckAt = now + jamTime;
+        return way;
+    }
+    // Held up again right after a detour: the obstacle is wider, so go on along the same
+    // side for twice as long; after the longest detour, try the other side afresh.
+    const bool again = now <= detourUntil + jamTime + 0.1f;
+    if (again && detourLength < 4 * detourTime) {
+        detourLength *= 2;
+    } else {
+        detourSide = -detourSide;
+        detourLength = detourTime;
+    }
+    const Vector3 w = Flat(way).normalized();
+    detourDir = Vector3{w.z, 0, -w.x} * detourSide;
+    detourUntil = now + detourLength;
+    jamCheckAt = detourUntil + jamTime;
+    ++detours;
+    return detourDir;
 }
 
 void FightPilot::Stop() {
@@ -291,6 +333,7 @@ void FightPilot::Fight(const Transform& player, const PlayerAttack* attack, cons
     // A bot close by that has just begun an attack: step aside before its pillow comes.
     WatchAttacks(player, now);
     if (now < dodgeUntil) {
+        jamCheckAt = -1;
         const Vector3 dir = KeepOnFloor(player, dodgeDir);
         if (dir.sqrMagnitude() > 0)
             Steer(joystick, dir);
@@ -301,14 +344,17 @@ void FightPilot::Fight(const Transform& player, const PlayerAttack* attack, cons
     float approach = approachDistance;
     if (attack && attack->throwAttackDist > 0) approach = std::min(approach, attack->throwAttackDist * 0.8f);
     const Vector3 toBot = bot->position() - player.position();
-    if (Flat(toBot).magnitude() > approach) {
-        const Vector3 dir = KeepOnFloor(player, ApproachDirection(player, *bot));
+    const float distance = Flat(toBot).magnitude();
+    if (distance > approach) {
+        const Vector3 dir =
+            KeepOnFloor(player, UnjammedDirection(ApproachDirection(player, *bot), distance, now));
         if (dir.sqrMagnitude() > 0)
             Steer(joystick, dir);
         else
             Stop();
         return;
     }
+    jamCheckAt = -1;
     if (!attack || !attack->AttackInMove()) {
         Stop();  // standing still lets the automatic attack fire
         return;

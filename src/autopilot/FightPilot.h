@@ -40,6 +40,8 @@ public:
     float dodgeTime = 0.55f;        // seconds of one sideways dodge
     float dodgeRange = 9.0f;        // only bots this close make the pilot dodge
     float circleTime = 1.6f;        // seconds of circling one way before turning back
+    float jamTime = 1.5f;           // walking this long towards a bot without getting 0.5 nearer...
+    float detourTime = 0.8f;        // ...walks this long at right angles to the way (longer when held up again)
     float dragRadii = 1.5f;         // drag length in joystick base radii
     float boostChance = 0.5f;       // chance to use each boost in a fight
     float boostEarliest = 2.0f;     // boosts are tapped this many fight seconds in at the earliest
@@ -73,6 +75,7 @@ public:
     // What happened so far, for reports and tests.
     int Dodges() const { return dodges; }
     int BoostTaps() const { return boostTaps; }
+    int Detours() const { return detours; }
     bool Steering() const { return stick.IsDown(); }
 
 private:
@@ -111,6 +114,9 @@ private:
     // The way to walk towards `bot`: straight at it, or, when the navigation mesh has a gap
     // or an obstacle between them, towards the next corner of the mesh's route.
     Vector3 ApproachDirection(const Transform& player, const Transform& bot);
+    // The approach's way, or a detour at right angles to it when the player has been held up
+    // (pressed against a corner the route does not know of, shut in by props pushed about).
+    Vector3 UnjammedDirection(Vector3 way, float distance, float now);
     // `dir`, or the nearest turn of it that keeps the player on the floor (none: zero).
     static Vector3 KeepOnFloor(const Transform& player, Vector3 dir);
     // True when a step along `dir` would leave the player with no floor below.
@@ -132,6 +138,13 @@ private:
     float circleTurnAt = 0;
     int dodges = 0;
     int boostTaps = 0;
+    int detours = 0;
+    float jamCheckAt = -1;     // when the approach's progress is next measured (-1: not approaching)
+    float jamDistance = 0;     // the distance to the bot when it was last measured
+    float detourUntil = -1;
+    Vector3 detourDir{};
+    float detourSide = 1;
+    float detourLength = 0;    // seconds of the last detour
     std::vector<Ref<EnemyController>> attacking;  // bots seen in an attack last frame
     std::vector<Ref<EnemyController>> inAttack;   // this frame's list, swapped with `attacking`
     std::vector<Transform*> bots;                 // this tick's bots

@@ -2,6 +2,7 @@
 
 #include "platform/assets/Registry.h"
 #include "platform/core/Engine.h"
+#include "platform/core/SceneManager.h"
 #include "platform/core/Time.h"
 #include "platform/ui/Text.h"
 #include "progress/AnalyticsManager.h"
@@ -37,6 +38,9 @@ void MenuController::Play_Click() {
     CustomAnalytics::AnalyticsManager::OnLevelStarted(fmt::format("Level {0}", SystemData::GetTotalLvl()));
 }
 
-REGISTER_COMPONENT(MenuController, FIELD(coinsText), FIELD(levelText), METHOD(UpdateCoinsText), METHOD(Play_Click));
+void MenuController::City_Click() { SceneManager::LoadScene("City"); }
+
+REGISTER_COMPONENT(MenuController, FIELD(coinsText), FIELD(levelText), METHOD(UpdateCoinsText), METHOD(Play_Click),
+                   METHOD(City_Click));
 
 }  // namespace pb

@@ -1,6 +1,7 @@
 #pragma once
 // The main menu: the coin balance and the level caption, and the play button that starts
-// the current level's fight and reports the level start to analytics.
+// the current level's fight and reports the level start to analytics, and the city button
+// that opens the city map.
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
 
@@ -25,6 +26,8 @@ public:
     void UpdateCoinsText();
     // The play button: loads the current level's fight scene, then reports the level start.
     void Play_Click();
+    // The city button: loads the city map.
+    void City_Click();
 
 protected:
     void OnCreate() override;

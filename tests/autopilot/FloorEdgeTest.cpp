@@ -3,6 +3,10 @@
 // route instead of straight into it, and reaches the bot with the fight still open.
 //   Pool:   a pool in the middle of the way, open on both sides.
 //   Trench: a trench across the whole way but for a strip on the east side.
+// And it does not stay pressed against what the route does not know of:
+//   Jam:    a wall 7 wide across the way that is not part of the navigation mesh.
+//   Ledge:  the player starts on a box 1.1 high (as when pushed up onto a parapet) and
+//           has to step down from it.
 #include "AutopilotTest.h"
 
 #include "autopilot/FightPilot.h"
@@ -43,7 +47,7 @@ TEST_P(FloorEdgeTest, ThePilotWalksRoundAGapAndReachesTheBot) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Gaps, FloorEdgeTest,
-                         ::testing::Values("Pool", "Trench"),
+                         ::testing::Values("Pool", "Trench", "Jam", "Ledge"),
                          [](const auto& info) { return std::string(info.param); });
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "damage/HPController.h"
 #include "platform/navigation/NavMesh.h"
 #include "platform/assets/Assets.h"
+#include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 #include "world/BreakeItems.h"
 #include "world/BreakeStructure.h"
@@ -14,6 +15,7 @@
 
 #include <cmath>
 #include <set>
+#include <utility>
 
 namespace pb::test {
 namespace {
@@ -23,6 +25,8 @@ constexpr int kPoints = 6;
 Vector3 PositionOf(std::string_view path) { return ObjectAt(path).transform().position(); }
 
 float Flat(Vector3 a, Vector3 b) { return std::hypot(a.x - b.x, a.z - b.z); }
+
+int City() { return Physics::LayerBit(Assets::LayerIndex("City")); }
 
 class ArenaLayoutTest : public ScenesTest, public ::testing::WithParamInterface<const char*> {
 protected:
@@ -101,8 +105,10 @@ class ArenaPropsTest : public ArenaLayoutTest {};
 // The props differ from visit to visit in each of the three lists (ordinary levels, levels
 // with the flipped view, levels above 20), and whatever a visit shows, every spawn point of
 // both views and both player starts stay on one walkable mesh: no prop a group may show
-// blocks a point or cuts the arena in two.
-TEST_P(ArenaPropsTest, PropsDifferFromVisitToVisitAndNeverCutTheMesh) {
+// blocks a point or cuts the arena in two. Nor does any solid thing stand on the straight
+// line from a player start to the spawn points of its view, so a player walking straight at
+// a waiting bot is not held up on the way.
+TEST_P(ArenaPropsTest, PropsDifferFromVisitToVisitAndNeverCutTheMeshOrTheWayIn) {
     Open();
     const Vector3 normalStart = PositionOf("Player");
     struct Visit {
@@ -133,6 +139,18 @@ TEST_P(ArenaPropsTest, PropsDifferFromVisitToVisitAndNeverCutTheMesh) {
                             NavMesh::CalculatePath(normalStart, p, route) && route.status == NavMeshPathStatus::PathComplete)
                     << "seed " << seed << ": " << p.x << ", " << p.z << " cut off";
             }
+            for (const auto& [start, array] : {std::pair{normalStart, "SpawnPoints"},
+                                               std::pair{PositionOf("FlipPlayerPos"), "FlipSpawnPoints"}}) {
+                for (int i = 0; i < kPoints; ++i) {
+                    const Vector3 p = PositionOf(std::string(array) + "/Point" + std::to_string(i));
+                    const Vector3 from{start.x, 0.5f, start.z};
+                    const Vector3 way{p.x - start.x, 0, p.z - start.z};
+                    RaycastHit hit;
+                    EXPECT_FALSE(Physics::Raycast(from, way.normalized(), hit, way.magnitude(), City(), false))
+                        << "seed " << seed << ": " << (hit.collider ? hit.collider->gameObject().Path() : "")
+                        << " stands between the start and " << array << "/Point" << i;
+                }
+            }
         }
         EXPECT_GT(shows.size(), 1u) << "every visit shows the same props";
     }
@@ -140,7 +158,7 @@ TEST_P(ArenaPropsTest, PropsDifferFromVisitToVisitAndNeverCutTheMesh) {
 
 INSTANTIATE_TEST_SUITE_P(Arenas, ArenaLayoutTest, ::testing::Values("Parking", "Roof", "Parking1", "LongRoad"),
                          [](const auto& info) { return std::string(info.param); });
-INSTANTIATE_TEST_SUITE_P(Arenas, ArenaPropsTest, ::testing::Values("Roof", "Parking1", "LongRoad"),
+INSTANTIATE_TEST_SUITE_P(Arenas, ArenaPropsTest, ::testing::Values("Parking", "Roof", "Parking1", "LongRoad"),
                          [](const auto& info) { return std::string(info.param); });
 
 struct WalkCase {
@@ -266,7 +284,8 @@ TEST_P(ArenaStackTest, ThePlayerWalkingIntoTheStackBreaksAllOfIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Stacks, ArenaStackTest,
-                         ::testing::Values(StackCase{"Roof", "Arena/Props/Crates", 6, 4.2f, -0.6f, 1, 0},
+                         ::testing::Values(StackCase{"Parking", "Arena/Props/Crates", 6, -8.0f, 0, -1, 0},
+                                           StackCase{"Roof", "Arena/Props/Crates", 6, 4.2f, -0.6f, 1, 0},
                                            StackCase{"Parking1", "Arena/Props/Tyres", 5, -3.2f, 4.8f, -1, 0},
                                            StackCase{"LongRoad", "Arena/Props/SpareBarriers", 5, 0.6f, -18.6f, -1, 0}),
                          [](const auto& info) { return std::string(info.param.scene); });

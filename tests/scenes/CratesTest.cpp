@@ -32,13 +32,8 @@ std::string Crate(const std::string& name, Vector3 at, bool wholeStructure) {
 
 class CratesTest : public ScenesTest {
 protected:
-    // The first fight of a player at level 3, the intro passed.
-    void EnterFight() {
-        LaunchToMenu(3, 0);
-        Tap("Canvas/PlayButton");
-        ASSERT_TRUE(StepUntil([] { return InScene("Parking"); }, 2.0f));
-        PassIntro();
-    }
+    // A fight of a player at level 3 in Parking, the intro passed.
+    void EnterFight() { EnterArena("Parking", 3); }
     // Clones a template given as text into the fight.
     static GameObject& Place(const std::string& root) {
         GameObject& tmpl = SceneLoader::BuildPrefab(Json::parse(R"({"root": )" + root + "}"), "Crates.json");

@@ -47,15 +47,12 @@ INSTANTIATE_TEST_SUITE_P(Tags, KillVolumeDropTest,
                                            DropCase{"Item", false, false}, DropCase{"Untagged", false, false}),
                          [](const auto& info) { return std::string(info.param.tag); });
 
-// In the shipped arena the player, put beyond the east wall, falls into the volume below
+// In Parking the player, put beyond the east wall, falls into the volume below
 // the floor: the fight is lost at once and the lose window opens 2.5 s later, without a
 // hit point lost and without an error line.
 TEST_F(ScenesTest, ThePlayerFallingOffTheArenaLosesTheFight) {
     LogCapture log;
-    LaunchToMenu(3, 0);
-    Tap("Canvas/PlayButton");
-    ASSERT_TRUE(StepUntil([] { return InScene("Parking"); }, 2.0f));
-    PassIntro();
+    EnterArena("Parking", 3);
     const float hp = ComponentAt<HPController>("Player").hpCount;
     ObjectAt("Player").transform().SetPosition({16, 0.05f, 0});
     Physics::SyncTransforms();

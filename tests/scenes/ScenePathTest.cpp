@@ -88,7 +88,7 @@ TEST_F(ScenePathTest, BoostButtonsAndTheLoseWindowCanBeTapped) {
     LogCapture log;
     LaunchToMenu(8, 5000);
     Tap("Canvas/PlayButton");
-    ASSERT_TRUE(StepUntil([] { return InScene("Parking"); }, 2.0f));
+    ASSERT_TRUE(StepUntil(InLevelFight, 2.0f));
     PassIntro();
     StepSeconds(0.5f);
     for (const char* b : {"FightCanvas/HUD/Boosts/PillowBtn", "FightCanvas/HUD/Boosts/MoveBtn",
@@ -107,7 +107,7 @@ TEST_F(ScenePathTest, BoostButtonsAndTheLoseWindowCanBeTapped) {
     EXPECT_EQ(UnreachableButtons(), std::vector<std::string>{});
     EXPECT_EQ(TextOf("FightCanvas/LoseWindow/Level"), "LEVEL 8");
     Tap("FightCanvas/LoseWindow/RestartButton");
-    ASSERT_TRUE(StepUntil([] { return InScene("Parking") && FindObject("Intro") && ObjectAt("Intro").activeSelf(); }, 2.0f));
+    ASSERT_TRUE(StepUntil([] { return InLevelFight() && FindObject("Intro") && ObjectAt("Intro").activeSelf(); }, 2.0f));
     EXPECT_EQ(Complaints(log), std::vector<std::string>{});
 }
 
@@ -207,7 +207,7 @@ TEST_F(ScenePathTest, FirstLaunchToTheSecondFight) {
     EXPECT_FALSE(ComponentAt<UpgradePanel>("Canvas/Upgrades/AimPanel").IsUsable());
 
     Tap("Canvas/PlayButton");
-    ASSERT_TRUE(StepUntil([] { return InScene("Parking"); }, 2.0f));
+    ASSERT_TRUE(StepUntil(InLevelFight, 2.0f));
     PassIntro();
     EXPECT_EQ(TextOf("FightCanvas/HUD/TopBar/Level"), "LEVEL 2");
     ASSERT_EQ(EnemiesSpawner::Instance->EnemiesCount(), 1);

@@ -74,6 +74,11 @@ protected:
     void StepSeconds(float seconds) { Step(static_cast<int>(seconds / kDt + 0.5f)); }
 
     static bool InScene(std::string_view name) { return SceneManager::ActiveSceneName() == name; }
+    // In the fight scene of the level the player is at: the catalogue entry's location.
+    static bool InLevelFight() {
+        const LevelsController* levels = LevelsController::Instance.Get();
+        return levels && InScene(LevelsController::levelNames[static_cast<size_t>(levels->CurrLevel().location)]);
+    }
 
     static const std::string& TextOf(std::string_view path) { return ComponentAt<Text>(path).text; }
 
@@ -138,6 +143,14 @@ protected:
         SceneManager::LoadScene("Start");
         ASSERT_TRUE(StepUntil([] { return InScene("MainMenu"); }, 3.0f)) << "the splash did not open the menu";
         Step();
+    }
+    // A saved player at `level` taken from the menu straight into `scene` (not the level's
+    // own arena), past the intro: for what one arena's layout shows.
+    void EnterArena(const char* scene, int level) {
+        LaunchToMenu(level, 0);
+        SceneManager::LoadScene(scene);
+        ASSERT_TRUE(StepUntil([scene] { return InScene(scene); }, 2.0f));
+        PassIntro();
     }
     // Waits for the fight intro to end (the fight canvas on, time running).
     void PassIntro() {

@@ -90,7 +90,7 @@ protected:
     void PlayFromMenu() {
         LaunchToMenu(2, 100);
         Tap("Canvas/PlayButton");
-        ASSERT_TRUE(StepUntil([] { return InScene("Parking"); }, 3.0f)) << "Play did not open the fight";
+        ASSERT_TRUE(StepUntil(InLevelFight, 3.0f)) << "Play did not open the fight";
         PassIntro();
         StepSeconds(0.6f);  // the HUD's pop-in
     }

@@ -6,8 +6,10 @@
 #include "progress/LevelsController.h"
 #include "progress/SceneController.h"
 #include "progress/SystemData.h"
+#include "ui/CityScreen.h"
 #include "ui/MenuController.h"
 #include "ui/UpgradePanel.h"
+#include "world/Teleport.h"
 
 namespace pb::test {
 
@@ -30,6 +32,8 @@ void ResetGameStatics() {
     PlayerController::canMove = false;
     EnemyController::winStatusE = false;
     UpgradePanel::upgradePanels.clear();
+    CityScreen::Instance = nullptr;
+    Teleport::isAcivate = false;
     Time::SetTimeScale(1);
 }
 

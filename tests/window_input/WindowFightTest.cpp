@@ -89,7 +89,7 @@ protected:
     void IntoTheFight() {
         LaunchToMenu(3, 10);
         Tap("Canvas/PlayButton");
-        ASSERT_TRUE(StepUntil([] { return InScene("Parking"); }, 2.0f));
+        ASSERT_TRUE(StepUntil(InLevelFight, 2.0f));
         PassIntro();
         host->PumpEvents();
     }
@@ -172,12 +172,20 @@ INSTANTIATE_TEST_SUITE_P(
                       StopCase{"Quit", [] { Plain(SDL_QUIT); }, false, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(WindowFightTest, EscapeInAFightSavesAndGoesToTheMainMenu) {
+TEST_F(WindowFightTest, EscapeLeavesAFightForTheCityAndTheCityForTheMainMenuSavingEachTime) {
     IntoTheFight();
     SystemData::AddScores(7);
     KeyEvent(true, SDL_SCANCODE_ESCAPE);
     EXPECT_EQ(Frame(), EscapeKey::Outcome::LeftFight);
     EXPECT_EQ(SavedCoins(), 17);
+    KeyEvent(false, SDL_SCANCODE_ESCAPE);
+    Frames(2);
+    EXPECT_TRUE(InScene("City"));
+
+    SystemData::AddScores(5);
+    KeyEvent(true, SDL_SCANCODE_ESCAPE);
+    EXPECT_EQ(Frame(), EscapeKey::Outcome::LeftCity);
+    EXPECT_EQ(SavedCoins(), 22);
     KeyEvent(false, SDL_SCANCODE_ESCAPE);
     Frames(2);
     EXPECT_TRUE(InScene("MainMenu"));

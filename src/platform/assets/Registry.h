@@ -72,7 +72,8 @@ struct TypeInfo {
     std::type_index baseType = typeid(void);  // linked to `base` once both are registered
     std::function<std::unique_ptr<Component>()> create;  // components
     std::function<void*(Component*)> self;               // Component* -> the registered type, as void*
-    std::function<void(void*)> validate;                 // records: checks after reading (may throw AssetError)
+    std::function<void(void*)> validate;                 // records: checks after reading; components: checks once
+                                                         // their scene is built (may throw AssetError, FieldError)
     std::vector<std::unique_ptr<FieldBase>> fields;
     std::vector<MethodInfo> methods;
 
@@ -141,6 +142,8 @@ struct Registry {
         if constexpr (!std::is_void_v<Base>) info->baseType = typeid(Base);
         info->create = [] { return std::unique_ptr<Component>(new T()); };
         info->self = [](Component* c) -> void* { return static_cast<T*>(c); };
+        if constexpr (requires(const T& t) { t.Validate(); })
+            info->validate = [](void* o) { static_cast<const T*>(o)->Validate(); };
         TypeBuilder<T> b(*info);
         build(b);
         return Add(std::move(info));

@@ -40,7 +40,7 @@ public:
             built_.push_back(&go);
             scope_.roots.push_back(&go);
         }
-        Finish();
+        Finish(true);
         return built_;
     }
 
@@ -53,7 +53,7 @@ public:
         GameObject& go = BuildNode(*it, "", nullptr);
         built_.push_back(&go);
         scope_.roots.push_back(&go);
-        Finish();
+        Finish(false);
         return go;
     }
 
@@ -65,11 +65,36 @@ private:
         ctx_.Fail(message);
     }
 
-    void Finish() {
+    // Resolves the references; a scene's components then check their data (a template's
+    // are checked in the scene that places it, with that scene's overrides).
+    void Finish(bool validate) {
         for (auto& f : fixups_) f();
         fixups_.clear();
         keepAlive_.clear();
+        if (validate)
+            for (GameObject* go : built_) Validate(*go);
         done_ = true;
+    }
+
+    void Validate(GameObject& go) {
+        for (Component* c : go.components()) {
+            const TypeInfo* t = c->Type();
+            if (!t || !t->validate) continue;
+            try {
+                t->validate(t->self(c));
+            } catch (const FieldError& e) {
+                ctx_.objectPath = go.Path();
+                ctx_.component = t->name;
+                ctx_.field = e.field();
+                ctx_.Fail(e.what());
+            } catch (const AssetError& e) {
+                ctx_.objectPath = go.Path();
+                ctx_.component = t->name;
+                ctx_.field.clear();
+                ctx_.Fail(e.what());
+            }
+        }
+        for (Transform* child : go.transform().children()) Validate(child->gameObject());
     }
 
     static std::string Join(const std::string& parent, const std::string& name) {
