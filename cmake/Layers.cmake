@@ -12,12 +12,15 @@
 #   PB_LAYER_<name>_BACKEND   patterns of the back-end headers only it may include
 # Layers are listed bottom up.
 
-set(PB_LAYERS core io assets input physics navigation animation audio audio_sdl render gl ui uidraw window sdk services)
+set(PB_LAYERS core io assets input physics navigation animation audio audio_sdl audio_web render gl ui uidraw window sdk
+    services)
 
 set(PB_LAYER_core_DIR core)
 set(PB_LAYER_core_DEPENDS "")
 set(PB_LAYER_io_DIR io)
 set(PB_LAYER_io_DEPENDS core)
+# In a browser the data folder is the page's persistent storage, written back after a save.
+set(PB_LAYER_io_BACKEND "emscripten.h" "emscripten/*")
 set(PB_LAYER_assets_DIR assets)
 set(PB_LAYER_assets_DEPENDS core io)
 set(PB_LAYER_input_DIR input)
@@ -36,6 +39,10 @@ set(PB_LAYER_audio_DEPENDS core assets)
 set(PB_LAYER_audio_sdl_DIR audio/sdl)
 set(PB_LAYER_audio_sdl_DEPENDS core assets audio)
 set(PB_LAYER_audio_sdl_BACKEND "SDL*" "SDL2/*")
+# The browser's sound: WebAudio through emscripten (the web build's audio_sdl).
+set(PB_LAYER_audio_web_DIR audio/web)
+set(PB_LAYER_audio_web_DEPENDS core assets audio)
+set(PB_LAYER_audio_web_BACKEND "emscripten.h" "emscripten/*")
 set(PB_LAYER_render_DIR render)
 set(PB_LAYER_render_DEPENDS core assets input)
 set(PB_LAYER_gl_DIR render/gl)
@@ -48,12 +55,19 @@ set(PB_LAYER_uidraw_DEPENDS core assets input render gl ui)
 set(PB_LAYER_uidraw_BACKEND "ft2build.h" "freetype/*" "freetype2/*" "stb_image.h" "stb_truetype.h")
 set(PB_LAYER_window_DIR window)
 set(PB_LAYER_window_DEPENDS core input render gl)
-set(PB_LAYER_window_BACKEND "SDL*" "SDL2/*")
+set(PB_LAYER_window_BACKEND "SDL*" "SDL2/*" "emscripten.h" "emscripten/*")
 set(PB_LAYER_sdk_DIR sdk)
 set(PB_LAYER_sdk_DEPENDS core io)
 # The engine's start-up: makes the modules every frame phase calls, in their order.
 set(PB_LAYER_services_DIR services)
 set(PB_LAYER_services_DEPENDS core assets input physics navigation animation audio render ui)
+
+# The layers that only one of the two builds has: the desktop's SDL sound, the browser's.
+if(EMSCRIPTEN)
+  set(PB_LAYERS_OTHER_BUILD audio_sdl)
+else()
+  set(PB_LAYERS_OTHER_BUILD audio_web)
+endif()
 
 # The layers that the game's own folders (everything in src/ but platform/ and app/) may
 # call. The window, the GL back end, the interface's drawing and the SDL sound device are

@@ -6,7 +6,11 @@
 #include "platform/assets/Assets.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/SilentAudio.h"
+#if defined(__EMSCRIPTEN__)
+#include "platform/audio/web/WebAudioBackend.h"
+#else
 #include "platform/audio/sdl/SdlAudioBackend.h"
+#endif
 #include "platform/core/Log.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Time.h"
@@ -51,10 +55,15 @@ std::optional<int> GameRun::StartBackEnds() {
         std::fprintf(stderr, "pillowbrawl: cannot draw: %s\n", e.what());
         return 3;
     }
+#if defined(__EMSCRIPTEN__)
+    // No vibration back end in the browser yet: pulses are counted and go nowhere.
+    if (!screenshot) AudioSystem::Get().SetBackend(WebAudioBackend::Open());
+#else
     if (!screenshot) {
         AudioSystem::Get().SetBackend(SdlAudioBackend::Open());
         Vibration::SetBackend(std::make_unique<SdlVibration>());
     }
+#endif
     return std::nullopt;
 }
 
@@ -94,32 +103,43 @@ std::optional<int> GameRun::FrameLimit() const {
 }
 
 void GameRun::PlayFrames() {
-    const std::optional<int> limit = FrameLimit();
-    FrameClock clock;
-    clock.Tick();
-    while (!engine.HasQuit() && (!limit || frames < *limit)) {
-        if (window) {
-            window->PumpEvents();
-            if (engine.HasQuit()) break;
-        }
-        if (pilot) {
-            if (pilot->Done()) break;
-            pilot->BeforeFrame();
-            if (pilot->Done()) break;
-        }
-        TapsBeforeFrame(frames + 1);
-        // Headless and screenshot runs step with the fixed delta, so the same seed gives
-        // the same run (and picture); a window with the real delta.
-        if (!window || screenshot)
-            engine.Step();
-        else
-            engine.Step(clock.Tick());
-        ++frames;
-        // Escape, read after the frame that saw it go down (only a window has keys).
-        if (window && !screenshot) EscapeKey::Handle();
-        if (screenshot && frames == *limit) WriteScreenshot();
-        if (window) window->Present();
+    while (Frame()) {
     }
+    EndFrames();
+}
+
+bool GameRun::Frame() {
+    const std::optional<int> limit = FrameLimit();
+    if (!clockStarted) {
+        clock.Tick();
+        clockStarted = true;
+    }
+    if (engine.HasQuit() || (limit && frames >= *limit)) return false;
+    if (window) {
+        window->PumpEvents();
+        if (engine.HasQuit()) return false;
+    }
+    if (pilot) {
+        if (pilot->Done()) return false;
+        pilot->BeforeFrame();
+        if (pilot->Done()) return false;
+    }
+    TapsBeforeFrame(frames + 1);
+    // Headless and screenshot runs step with the fixed delta, so the same seed gives
+    // the same run (and picture); a window with the real delta.
+    if (!window || screenshot)
+        engine.Step();
+    else
+        engine.Step(clock.Tick());
+    ++frames;
+    // Escape, read after the frame that saw it go down (only a window has keys).
+    if (window && !screenshot) EscapeKey::Handle();
+    if (screenshot && frames == *limit) WriteScreenshot();
+    if (window) window->Present();
+    return true;
+}
+
+void GameRun::EndFrames() {
     // A screenshot run that ended before its frame limit (the autopilot played all its
     // fights) still owes its picture: one more drawn frame, captured before it is shown.
     if (screenshot && !wroteScreenshot) {

@@ -3,6 +3,7 @@
 // the back ends (with a window), the check of the scene, the autopilot, the entry scene,
 // the frames, and the end with its summary. The window, when there is one, outlives the run.
 #include "app/CommandLine.h"
+#include "app/FrameClock.h"
 #include "autopilot/Autopilot.h"
 #include "platform/core/Engine.h"
 
@@ -35,8 +36,13 @@ public:
     // Gives the exit code (1) when it could not be loaded: the log has said why, and there
     // is no game to play or to wait for.
     std::optional<int> EnterScene();
-    // Runs frames until the engine quits, the frame limit is reached or the autopilot is done.
+    // Runs frames until the engine quits, the frame limit is reached or the autopilot is done:
+    // Frame() until it gives false, then EndFrames().
     void PlayFrames();
+    // One frame; false (and no frame) once the run is over.
+    bool Frame();
+    // What the run owes after its last frame (a screenshot run's picture).
+    void EndFrames();
     // Quits the engine and prints what the run did; gives the run's exit code.
     int Finish();
 
@@ -63,6 +69,8 @@ private:
     std::unique_ptr<UiOverlayPass> ui;  // the interface; goes after the back end (in the engine)
     Engine engine;
     std::optional<Autopilot> pilot;
+    FrameClock clock;
+    bool clockStarted = false;
     int frames = 0;
     bool wroteScreenshot = false;
     bool tapping = false;

@@ -2,6 +2,7 @@
 
 #include "autopilot/CityPilot.h"
 #include "autopilot/FightPilot.h"
+#include "autopilot/PilotRandom.h"
 #include "autopilot/SceneWatch.h"
 #include "autopilot/ScreenTap.h"
 #include "damage/HPController.h"
@@ -325,7 +326,7 @@ void Autopilot::PlayMenu() {
 
     std::vector<UpgradePanel*> panels = UsablePanels();
     while (!panels.empty()) {
-        const size_t pick = std::uniform_int_distribution<size_t>(0, panels.size() - 1)(rng);
+        const size_t pick = pilot::PickIndex(rng, panels.size());
         UpgradePanel* panel = panels[pick];
         // The panel's own button, else its body picture (its touch target).
         const GameObject* where = nullptr;

@@ -1,5 +1,6 @@
 #include "autopilot/FightPilot.h"
 
+#include "autopilot/PilotRandom.h"
 #include "autopilot/ScreenTap.h"
 #include "camera/CameraController.h"
 #include "damage/HPController.h"
@@ -49,11 +50,9 @@ Vector3 TurnedAboutY(Vector3 v, float degrees) {
 
 FightPilot::FightPilot(std::mt19937& random, Finger& stickFinger, Finger& tapFinger)
     : stick(stickFinger), tapper(&tapFinger) {
-    std::uniform_real_distribution<float> chance(0.0f, 1.0f);
-    std::uniform_real_distribution<float> when(boostEarliest, boostLatest);
     for (BoostPlan& b : boosts) {
-        b.wanted = chance(random) < boostChance;
-        b.at = when(random);
+        b.wanted = pilot::Uniform(random, 0.0f, 1.0f) < boostChance;
+        b.at = pilot::Uniform(random, boostEarliest, boostLatest);
     }
 }
 

@@ -19,6 +19,9 @@ TEST(WindowMsaaTest, SoftwareRenderersAreToldApartByTheirGlRendererString) {
         {"llvmpipe (LLVM 15.0.6, 256 bits)", true},
         {"softpipe", true},
         {"Software Rasterizer (swrast)", true},
+        // A browser's WebGL on the CPU (headless Chromium).
+        {"ANGLE (Google, Vulkan 1.3.0 (SwiftShader Device (Subzero) (0x0000C0DE)), SwiftShader driver)", true},
+        {"ANGLE (Intel, Mesa Intel(R) UHD Graphics 620 (KBL GT2), OpenGL 4.6)", false},
         {"Mali-G78", false},
         {"AMD Radeon RX 6600 (radeonsi, navi23, LLVM 15.0.6, DRM 3.49)", false},
         {"", false},

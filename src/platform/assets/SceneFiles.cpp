@@ -46,10 +46,19 @@ bool BuildFrom(const std::string& name, const Json& doc, const std::string& file
     return true;
 }
 
+// Where the program has threads, the file is read on one of its own while the frames go
+// on; without them (a browser's main thread) the read is put off until Parse asks for it,
+// in the frame where the loading scene is due.
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+constexpr std::launch kReadLaunch = std::launch::deferred;
+#else
+constexpr std::launch kReadLaunch = std::launch::async;
+#endif
+
 class FileRead final : public SceneSource::Read {
 public:
     FileRead(std::string name, const std::filesystem::path& file) : name_(std::move(name)), file_(file.string()) {
-        text_ = std::async(std::launch::async, [file]() -> std::string {
+        text_ = std::async(kReadLaunch, [file]() -> std::string {
             std::string text;
             if (!ReadText(file, text)) return std::string("\x01");  // marker: unreadable
             return text;
@@ -71,7 +80,7 @@ public:
 private:
     std::string name_;
     std::string file_;
-    std::future<std::string> text_;  // the file, read off the main thread
+    std::future<std::string> text_;  // the file, read off the main thread where there are threads
     std::shared_ptr<const Json> doc_;
 };
 

@@ -2,6 +2,9 @@
 
 #include "platform/core/Log.h"
 
+#if defined(__EMSCRIPTEN__)
+#include <emscripten.h>
+#endif
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -103,6 +106,14 @@ void SyncFolder(const std::filesystem::path& file) {
     }
     if (err != 0 && err != EINVAL)
         Log::Warning("{} was replaced, but its folder could not be flushed to disk: {}", file.string(), ErrnoText(err));
+#if defined(__EMSCRIPTEN__)
+    // In a page the files live in memory, mirrored into the browser's persistent storage:
+    // the page's pbPersist writes the whole folder back in one storage transaction, so
+    // the stored copy is always one moment's whole set of files (see web/pre.js).
+    EM_ASM({
+        if (Module.pbPersist) Module.pbPersist();
+    });
+#endif
 }
 
 // A fresh temporary file. One left by an earlier process that had the same pid (it
@@ -163,12 +174,18 @@ std::optional<std::filesystem::path> RenameToFreeName(const std::filesystem::pat
                                                       const std::filesystem::path& base, std::string_view suffix) {
     for (int attempt = 0; attempt < 100; ++attempt) {
         std::filesystem::path to = FreeSiblingName(base, suffix);
+#if defined(__EMSCRIPTEN__)
+        // A page's files are its own, written by its one thread: a name found free stays free.
+        if (::rename(from.c_str(), to.c_str()) == 0) return to;
+        return std::nullopt;
+#else
         if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return to;
         if (errno == EEXIST) continue;  // taken since it was found free
         if (errno != EINVAL && errno != ENOSYS) return std::nullopt;
         // A file system that cannot refuse to replace: the name was free a moment ago.
         if (::rename(from.c_str(), to.c_str()) == 0) return to;
         return std::nullopt;
+#endif
     }
     errno = EEXIST;
     return std::nullopt;

@@ -19,6 +19,7 @@ inline void PhysicsWorld::Impl::AddPair(ColliderProxy* p0, ColliderProxy* p1, bo
     pr.key = (static_cast<uint64_t>(pr.a->serial) << 32) | pr.b->serial;
     pr.trigger = trigger;
     pr.point = (ToPb(pt.getPositionWorldOnA()) + ToPb(pt.getPositionWorldOnB())) * 0.5f;
+    pr.found = static_cast<uint32_t>(current.size());
     current.push_back(pr);
 }
 
@@ -47,7 +48,10 @@ void PhysicsWorld::Impl::CollectPairs() {
             AddPair(p0, p1, trigger, pt);
         }
     }
-    std::sort(current.begin(), current.end());
+    // Of a pair's contacts the first found stays (the manifolds' own order), in every standard
+    // library: the order includes when each was found (a stable sort would take the heap).
+    std::sort(current.begin(), current.end(),
+              [](const Pair& x, const Pair& y) { return x < y || (x.SameAs(y) && x.found < y.found); });
     current.erase(std::unique(current.begin(), current.end(), [](const Pair& x, const Pair& y) { return x.SameAs(y); }),
                   current.end());
 }

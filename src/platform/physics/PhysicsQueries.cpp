@@ -143,7 +143,11 @@ bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, float maxDistance,
     cb.m_collisionFilterMask = layerMask;
     impl_->world.rayTest(cb.from, cb.to, cb);
     if (all) {
-        std::sort(all->begin(), all->end(), [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
+        // Hits at the same distance keep the order the ray met them in, in every standard
+        // library: an insertion sort, stable and in place (a ray meets a few colliders).
+        const auto nearer = [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; };
+        for (auto it = all->begin(); it != all->end(); ++it)
+            std::rotate(std::upper_bound(all->begin(), it, *it, nearer), it, it + 1);
         if (nearest && !all->empty()) *nearest = all->front();
         return !all->empty();
     }

@@ -297,6 +297,7 @@ struct PhysicsWorld::Impl {
         ColliderProxy* b = nullptr;
         Vector3 point{};
         Vector3 normal{};         // towards a
+        uint32_t found = 0;       // its place among the contacts found in the step
         bool operator<(const Pair& o) const { return key != o.key ? key < o.key : trigger < o.trigger; }
         bool SameAs(const Pair& o) const { return key == o.key && trigger == o.trigger; }
     };

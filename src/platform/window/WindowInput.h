@@ -28,7 +28,22 @@ public:
     // high-density screens).
     void SetSurface(int windowWidth, int windowHeight, int pixelWidth, int pixelHeight);
 
+    // One SDL event (the desktop window).
     void Handle(const SDL_Event& e);
+
+    // The same steps for a window system that hands its events over one by one (the
+    // browser's page). Positions are in the window's units, origin top left.
+    // A pointer or touch `source` is one finger from press to lift (kMouseSource: the mouse).
+    static constexpr int64_t kMouseSource = INT64_MIN;
+    void PointerDown(int64_t source, float windowX, float windowY) { FingerDown(source, Pixel(windowX, windowY)); }
+    void PointerMove(int64_t source, float windowX, float windowY) { FingerMove(source, Pixel(windowX, windowY)); }
+    void PointerUp(int64_t source, float windowX, float windowY) { FingerUp(source, Pixel(windowX, windowY)); }
+    // A key going down or up (repeats of a held key are ignored).
+    void Key(KeyCode key, bool down);
+    // The page hidden (another app, another tab) or shown again.
+    void SetPaused(bool paused);
+    // The window was closed: the engine's quit hooks run once.
+    void RequestQuit();
 
     bool paused() const { return paused_; }
     bool quitRequested() const { return quitRequested_; }
@@ -45,15 +60,13 @@ private:
         int id;
         Vector2 last;  // the last position handed on
     };
-    static constexpr int64_t kMouseSource = INT64_MIN;
-
     void FingerDown(int64_t source, Vector2 p);
     // Hands on a move only when the finger is somewhere new (a move with no distance
     // would hold back the lift by a frame).
     void FingerMove(int64_t source, Vector2 p);
     void FingerUp(int64_t source, Vector2 p);
     Finger* FindFinger(int64_t source);
-    void SetPaused(bool paused);
+    Vector2 Pixel(float windowX, float windowY) const { return {PixelX(windowX), PixelY(windowY)}; }
     float PixelX(float windowX) const { return windowX * scaleX_; }
     float PixelY(float windowY) const { return static_cast<float>(pixelHeight_) - windowY * scaleY_; }
 

@@ -4,6 +4,7 @@
 #include "platform/assets/Codec.h"
 #include "platform/core/Log.h"
 #include "platform/render/gl/GlTexture.h"
+#include "platform/ui/draw/EmojiAtlas.h"
 #include "platform/ui/draw/EmojiRasterizer.h"
 
 #include <stb_image.h>
@@ -128,12 +129,24 @@ SpriteLibrary::Frame SpriteLibrary::EmojiFrame(char32_t codepoint) {
     }
     std::vector<uint8_t> rgba;
     int w = 0, h = 0;
-    if (emoji_->available() && emoji_->Render(codepoint, w, h, rgba)) return Upload(w, h, rgba.data());
+    if (emoji_->available()) {
+        if (emoji_->Render(codepoint, w, h, rgba)) return Upload(w, h, rgba.data());
+    } else {
+        // No font (a build without FreeType, the web build): the emoji baked with the assets.
+        if (!atlas_) atlas_ = std::make_unique<EmojiAtlas>(Assets::Root() / "baked" / "emoji-atlas");
+        if (atlas_->Render(codepoint, w, h, rgba)) return Upload(w, h, rgba.data());
+    }
     if (!emojiLogged_) {
         emojiLogged_ = true;
-        Log::Warning("UI: emoji sprites draw as coloured discs: {}",
-                     emoji_->available() ? fmt::format("the emoji font has no picture for U+{:04X}", static_cast<uint32_t>(codepoint))
-                                         : emoji_->whyUnavailable());
+        std::string why;
+        if (emoji_->available())
+            why = fmt::format("the emoji font has no picture for U+{:04X}", static_cast<uint32_t>(codepoint));
+        else if (atlas_->available())
+            why = fmt::format("{}, and the baked emoji have no picture for U+{:04X}", emoji_->whyUnavailable(),
+                              static_cast<uint32_t>(codepoint));
+        else
+            why = emoji_->whyUnavailable() + "; " + atlas_->whyUnavailable();
+        Log::Warning("UI: emoji sprites draw as coloured discs: {}", why);
     }
     Frame f;
     f.kind = Frame::Kind::Disc;

@@ -10,8 +10,9 @@
 // A name with no picture file is a plain panel: the interface draws a rounded rectangle
 // in the image's colour (no log line: the game has plain panels on purpose). A broken
 // PNG or an invalid name is logged once and drawn as a plain panel. Without the emoji
-// font, emoji sprites are coloured discs (their colour follows the code point) and that
-// is logged once.
+// font, emoji come from the baked atlas assets/baked/emoji-atlas (see EmojiAtlas.h) when
+// there is one; an emoji neither has is a coloured disc (its colour follows the code
+// point), and that is logged once.
 //
 // Pictures share 1024 x 1024 pages (a larger picture gets a page of its own), so images
 // with different sprites still draw in one batch.
@@ -29,6 +30,7 @@
 
 namespace pb {
 
+class EmojiAtlas;
 class EmojiRasterizer;
 
 class SpriteLibrary {
@@ -69,6 +71,7 @@ private:
 
     std::filesystem::path emojiFont_;
     std::unique_ptr<EmojiRasterizer> emoji_;
+    std::unique_ptr<EmojiAtlas> atlas_;  // without the font: the baked emoji
     bool emojiTried_ = false, emojiLogged_ = false;
     bool emojiNamesLoaded_ = false;
     std::unordered_map<std::string, char32_t> emojiNames_;
