@@ -53,6 +53,16 @@ CLI::Validator NonEmpty() {
 
 }  // namespace
 
+std::optional<ScheduledTap> ParseTap(const std::string& text) {
+    const size_t at = text.rfind('@');
+    if (at == std::string::npos || at == 0 || at + 1 >= text.size()) return std::nullopt;
+    const std::string frame = text.substr(at + 1);
+    if (frame.size() > 9 || frame.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
+    ScheduledTap tap{text.substr(0, at), std::stoi(frame)};
+    if (tap.frame < 1) return std::nullopt;
+    return tap;
+}
+
 std::optional<int> ParseCommandLine(int argc, char** argv, Options& opt) {
     constexpr long long kMaxInt = 2147483647;
     CLI::App app{"Pillow Brawl: a casual 3D pillow-fight game"};
@@ -87,8 +97,16 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options& opt) {
                    "When no window can be opened, let the autopilot play this many fights headless instead "
                    "(in the data folder's autoplay/ subfolder unless --data-dir is given)")
         ->check(WholeNumber(1, kMaxInt));
+    std::vector<std::string> taps;
+    app.add_option("--tap", taps,
+                   "METHOD@FRAME: at that frame a finger taps the button whose click calls METHOD "
+                   "(for example Pause@300, OpenSettings@330); may be given several times")
+        ->check(CLI::Validator(
+            [](std::string& text) -> std::string { return ParseTap(text) ? "" : "must be METHOD@FRAME, FRAME from 1"; },
+            "METHOD@FRAME"));
     try {
         app.parse(argc, argv);
+        for (const std::string& t : taps) opt.taps.push_back(*ParseTap(t));
     } catch (const CLI::Success& e) {
         return app.exit(e);  // --help, --version
     } catch (const CLI::ParseError& e) {

@@ -5,8 +5,16 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace pb {
+
+// --tap METHOD@FRAME: at the start of that frame a finger taps the first button whose
+// click calls METHOD (as the scripted player finds its buttons), lifting a frame later.
+struct ScheduledTap {
+    std::string method;
+    int frame = 0;
+};
 
 struct Options {
     static constexpr float kDefaultStuckSeconds = 600;  // ten minutes
@@ -26,7 +34,12 @@ struct Options {
     int width = 540;
     int height = 960;
     int orAutoplay = 0;  // levels the autopilot plays headless when no window opens (0: none)
+    std::vector<ScheduledTap> taps;
 };
+
+// "Pause@300" -> {"Pause", 300}; nullopt for anything else (no '@', no name, a frame
+// that is not a whole number of at least 1).
+std::optional<ScheduledTap> ParseTap(const std::string& text);
 
 // Fills `opt` from the command line. Gives the exit code when the program ends here: after
 // `--help` (0) or on a bad command line (the parser's code, with its message printed).

@@ -2,8 +2,10 @@
 
 #include "app/EscapeKey.h"
 #include "app/FrameClock.h"
+#include "autopilot/ScreenTap.h"
 #include "platform/assets/Assets.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/audio/SilentAudio.h"
 #if defined(__EMSCRIPTEN__)
 #include "platform/audio/web/WebAudioBackend.h"
 #else
@@ -12,13 +14,16 @@
 #include "platform/core/Log.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Time.h"
+#include "platform/input/InputInjector.h"
 #include "platform/input/Screen.h"
 #include "platform/io/DataFolder.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/gl/FrameCapture.h"
 #include "platform/render/gl/GlRenderBackend.h"
 #include "platform/services/EngineServices.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/draw/UiOverlayPass.h"
+#include "platform/window/SdlVibration.h"
 #include "platform/window/WindowHost.h"
 
 #include <cstdio>
@@ -51,9 +56,13 @@ std::optional<int> GameRun::StartBackEnds() {
         return 3;
     }
 #if defined(__EMSCRIPTEN__)
+    // No vibration back end in the browser yet: pulses are counted and go nowhere.
     if (!screenshot) AudioSystem::Get().SetBackend(WebAudioBackend::Open());
 #else
-    if (!screenshot) AudioSystem::Get().SetBackend(SdlAudioBackend::Open());
+    if (!screenshot) {
+        AudioSystem::Get().SetBackend(SdlAudioBackend::Open());
+        Vibration::SetBackend(std::make_unique<SdlVibration>());
+    }
 #endif
     return std::nullopt;
 }
@@ -115,6 +124,7 @@ bool GameRun::Frame() {
         pilot->BeforeFrame();
         if (pilot->Done()) return false;
     }
+    TapsBeforeFrame(frames + 1);
     // Headless and screenshot runs step with the fixed delta, so the same seed gives
     // the same run (and picture); a window with the real delta.
     if (!window || screenshot)
@@ -144,6 +154,26 @@ void GameRun::EndFrames() {
     }
 }
 
+void GameRun::TapsBeforeFrame(int frame) {
+    constexpr int finger = 9;  // none of the scripted player's
+    if (tapping) {
+        InputInjector::Release(finger);
+        tapping = false;
+    }
+    for (const ScheduledTap& tap : opt.taps) {
+        if (tap.frame != frame) continue;
+        Button* button = ScreenTap::FindButton(tap.method);
+        const std::optional<Vector2> at = button ? ScreenTap::PointOn(button->gameObject()) : std::nullopt;
+        if (!at) {
+            Log::Warning("--tap {}@{}: no button calling {} can be tapped now", tap.method, tap.frame, tap.method);
+            continue;
+        }
+        InputInjector::Press(finger, *at);
+        tapping = true;
+        return;
+    }
+}
+
 void GameRun::WriteScreenshot() {
     FrameCapture::Image image = FrameCapture::Read(Screen::width(), Screen::height());
     wroteScreenshot = true;
@@ -153,8 +183,18 @@ void GameRun::WriteScreenshot() {
         exitCode = 1;
 }
 
+void GameRun::PrintSoundsPlayed() const {
+    // Without sound output the silent back end kept count of every clip asked for.
+    const SilentAudio* silent = SilentAudio::Current();
+    if (!silent) return;
+    std::string line;
+    for (const auto& [clip, count] : silent->AllPlays()) line += (line.empty() ? "" : ", ") + clip + " " + std::to_string(count);
+    std::printf("pillowbrawl: sounds played: %s\n", line.empty() ? "none" : line.c_str());
+}
+
 int GameRun::Finish() {
     const std::string finalScene = SceneManager::ActiveSceneName();
+    PrintSoundsPlayed();
     engine.Quit();
     if (pilot) {
         if (!PrintAutoplaySummary()) exitCode = 1;

@@ -57,6 +57,10 @@ private:
     // than asked for, or the report could not be written.
     bool PrintAutoplaySummary() const;
     void PrintRunSummary(const std::string& finalScene) const;
+    // "pillowbrawl: sounds played: click 3, throw 12, ..." when no sound was heard.
+    void PrintSoundsPlayed() const;
+    // The --tap taps: lifts the finger of the last frame's tap and presses the one due.
+    void TapsBeforeFrame(int frame);
 
     const Options& opt;
     const uint32_t seed;
@@ -69,6 +73,7 @@ private:
     bool clockStarted = false;
     int frames = 0;
     bool wroteScreenshot = false;
+    bool tapping = false;
     int exitCode = 0;
 };
 

@@ -8,6 +8,8 @@
 #include "platform/render/Camera.h"
 #include "platform/render/SkinnedMeshRenderer.h"
 
+#include <algorithm>
+
 namespace pb {
 
 void CameraController::OnCreate() {
@@ -123,13 +125,19 @@ Routine CameraController::ZoomInCo(float timeToZoom) {
     }
     const float start = cam->fieldOfView;
     const float end = kZoomFieldOfView;
+    // The drawn picture's shift below the top bar goes with the zoom: the fight's
+    // interface is gone by then, and the beaten bot is framed in the middle again.
+    const Vector2 shift = cam->drawLensShift;
     float t = 0;
     while (true) {
         // A zoom time of 0 (or less) is an instant cut.
         t = timeToZoom > 0 ? t + Time::deltaTime() / timeToZoom : 1.0f;
         // t is clamped (the last frame's step overshoots 1), and at 1 the end value itself is
         // written rather than computed, so that the zoom lands on exactly 32.
-        if (Camera* c = cam.Get()) c->fieldOfView = t >= 1.0f ? end : Mathf::Lerp(start, end, t);
+        if (Camera* c = cam.Get()) {
+            c->fieldOfView = t >= 1.0f ? end : Mathf::Lerp(start, end, t);
+            c->drawLensShift = shift * (1.0f - std::min(t, 1.0f));
+        }
         co_await NextFrame();
         if (t >= 1.0f) break;
     }

@@ -1,6 +1,9 @@
 #include "damage/HPController.h"
 
 #include "camera/CameraController.h"
+#include "camera/CameraShake.h"
+#include "damage/HitFlash.h"
+#include "damage/KnockoutLook.h"
 #include "enemies/EmojeSwitcher.h"
 #include "enemies/EnemyController.h"
 #include "platform/assets/Registry.h"
@@ -12,6 +15,7 @@
 #include "platform/ui/Image.h"
 #include "player/PlayerController.h"
 #include "progress/SceneController.h"
+#include "sound/Rumble.h"
 
 #include "enemies/EnemiesSpawner.h"
 
@@ -34,6 +38,13 @@ void HPController::TakeDamage(int damage) {
     // From its first landed hit on, a bot shows no emojis.
     if (enemyController) EmojeSwitcher().Disable();
     hpCount = Mathf::Clamp(hpCount - static_cast<float>(damage), 0.0f, 2147483648.0f);
+    // What a hit looks and feels like: the fighter lights up, the player's own hits shake
+    // the picture a little, a hit taken pulses the device.
+    HitFlash::Flash(gameObject());
+    if (enemyController)
+        CameraShake::Shake();
+    else
+        Rumble::HitTaken();
     StartRoutine(HPresize());
 }
 
@@ -72,6 +83,8 @@ void HPController::OnDie() {
         SceneController::SetWin();
         PlayerController::Dance();
         enemyController->Die();
+        // The knockout shows from this frame on, whatever the bot itself does next.
+        if (!GetComponent<KnockoutLook>()) gameObject().AddComponent<KnockoutLook>();
         EmojeSwitcher().SetEmoje(5);
         if (onDieAction) onDieAction(transform());
         if (AllEnemiesIsDie()) {

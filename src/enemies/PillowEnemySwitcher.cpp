@@ -4,6 +4,7 @@
 #include "platform/assets/Registry.h"
 #include "platform/core/GameObject.h"
 #include "player/PillowBit.h"
+#include "sound/SoundBoard.h"
 
 namespace pb {
 
@@ -13,9 +14,15 @@ PillowEnemySwitcher::PillowEnemySwitcher() {
     throwP.SetFieldName("PillowEnemySwitcher.throwP");
 }
 
+namespace {
+// The bots' throws and swings sound a little softer than the player's own.
+constexpr float botVolume = 0.7f;
+}  // namespace
+
 void PillowEnemySwitcher::Punch() {
     idleP->SetActive(false);
     bitP->SetActive(true);
+    SoundBoard::Play(SoundBoard::Sound::Swing, botVolume);
 }
 
 void PillowEnemySwitcher::PunchEnd() {
@@ -30,6 +37,7 @@ void PillowEnemySwitcher::Throw() {
     GameObject& pillow = *throwP;
     if (auto* fly = pillow.GetComponent<PillowEnemyFly>()) fly->SetInst();
     pillow.SetActive(true);
+    SoundBoard::Play(SoundBoard::Sound::Throw, botVolume);
 }
 
 void PillowEnemySwitcher::ThrowEnd() { idleP->SetActive(true); }

@@ -5,6 +5,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "player/PillowBit.h"
 #include "player/PillowFly.h"
+#include "sound/SoundBoard.h"
 
 namespace pb {
 
@@ -22,6 +23,7 @@ void PillowSwitcher::OnStart() { throwSP = throwP; }
 void PillowSwitcher::Punch() {
     idleP->SetActive(false);
     bitP->SetActive(true);
+    SoundBoard::Play(SoundBoard::Sound::Swing);
 }
 
 void PillowSwitcher::PunchEnd() {
@@ -37,6 +39,7 @@ void PillowSwitcher::Throw() {
         fly->SetInst(nextPillowIsSpecial ? specialPillowColor : defaultPillowColor, nextPillowIsSpecial);
     pillow.SetActive(true);
     SetDefaultPillow();
+    SoundBoard::Play(SoundBoard::Sound::Throw);
 }
 
 void PillowSwitcher::ThrowEnd() { idleP->SetActive(true); }

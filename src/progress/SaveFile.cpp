@@ -1,7 +1,6 @@
 #include "progress/SaveFile.h"
 
 #include "platform/core/Log.h"
-#include "platform/io/Files.h"
 
 #include <nlohmann/json.hpp>
 
@@ -168,146 +167,38 @@ std::optional<SaveDataToFile> SaveFile::Parse(std::string_view text) {
     return std::move(r->data);
 }
 
-std::filesystem::path SaveFile::BackupPath(const std::filesystem::path& path) {
-    std::filesystem::path bak = path;
-    bak += ".bak";
-    return bak;
-}
+std::filesystem::path SaveFile::BackupPath(const std::filesystem::path& path) { return KeptFile::BackupPath(path); }
 
 bool SaveFile::IsSaveFileName(const std::filesystem::path& path, std::string_view fileName) {
-    const std::string base = path.filename().string();
-    if (base.empty() || fileName.substr(0, base.size()) != base) return false;
-    std::string_view rest = fileName.substr(base.size());
-    auto take = [&rest](std::string_view part) {
-        if (rest.substr(0, part.size()) != part) return false;
-        rest.remove_prefix(part.size());
-        return true;
-    };
-    take(".bak");
-    if (rest.empty()) return true;
-    if (!take(".corrupt")) return false;
-    if (rest.empty()) return true;
-    if (!take(".") || rest.empty()) return false;
-    return rest.find_first_not_of("0123456789") == std::string_view::npos;
+    return KeptFile::IsKeptFileName(path, fileName);
 }
 
 std::vector<std::filesystem::path> SaveFile::RemoveStaleTemporaries(const std::filesystem::path& path) {
-    std::filesystem::path folder = path.parent_path();
-    if (folder.empty()) folder = ".";
-    return Files::RemoveStaleTemporaries(folder,
-                                         [&path](std::string_view name) { return IsSaveFileName(path, name); });
+    return KeptFile::RemoveStaleTemporaries(path);
 }
 
-namespace {
-
-// The file's record when it is a good save: a regular file with every value good.
-std::optional<SaveDataToFile> ReadGood(const std::filesystem::path& path) {
-    const auto text = Files::ReadRegularFile(path);
-    if (!text) return std::nullopt;
-    std::optional<SaveFile::Reading> r = SaveFile::Read(*text);
-    if (!r || !r->problems.empty()) return std::nullopt;
-    return std::move(r->data);
+KeptFile SaveFile::Kept(const std::filesystem::path& path) {
+    return KeptFile(path, "Save", "first-launch values", [](std::string_view text) -> std::optional<std::vector<std::string>> {
+        std::optional<Reading> r = Read(text);
+        if (!r) return std::nullopt;
+        return std::move(r->problems);
+    });
 }
-
-// "is a symbolic link, not a regular file", "is not a regular file", ...
-std::string NoFile(Files::EntryType type) {
-    std::string text = std::string("is ") + Files::Describe(type);
-    if (type != Files::EntryType::Other) text += ", not a regular file";
-    return text;
-}
-
-// A backup that is a link or no regular file is never read; it is moved out of the way
-// so the next backup can take its name.
-void SetBackupAsideIfNoFile(const std::filesystem::path& bak) {
-    const Files::EntryType type = Files::TypeOf(bak);
-    if (type == Files::EntryType::Missing || type == Files::EntryType::File) return;
-    std::string error;
-    if (const auto kept = Files::MoveAside(bak, ".corrupt", &error))
-        Log::Warning("Save backup {} {}; moved it aside as {}", bak.string(), NoFile(type), kept->string());
-    else
-        Log::Warning("Save backup {} {}; could not move it aside ({})", bak.string(), NoFile(type), error);
-}
-
-std::string Joined(const std::vector<std::string>& parts) {
-    std::string out;
-    for (const std::string& p : parts) out += (out.empty() ? "" : "; ") + p;
-    return out;
-}
-
-}  // namespace
 
 SaveFile::LoadResult SaveFile::Load(const std::filesystem::path& path) {
-    if (const auto removed = RemoveStaleTemporaries(path); !removed.empty())
-        Log::Info("Removed {} temporary file(s) left by interrupted saves next to {}", removed.size(), path.string());
-    const std::filesystem::path bak = BackupPath(path);
-    SetBackupAsideIfNoFile(bak);
-
-    const Files::EntryType type = Files::TypeOf(path);
-    if (type == Files::EntryType::Missing) return {};
-
-    // What is wrong with the file, and where it was kept.
-    std::string problem;
-    std::optional<std::filesystem::path> kept;
-    bool moved = false;
-    std::string keepError;
-    std::optional<Reading> reading;
-    if (type != Files::EntryType::File) {
-        // Never opened: a link is moved as the link, whatever it points at.
-        problem = NoFile(type);
-        kept = Files::MoveAside(path, ".corrupt", &keepError);
-        moved = true;
-    } else if (std::string why; const auto text = Files::ReadRegularFile(path, &why)) {
-        reading = Read(*text);
-        if (reading && reading->problems.empty()) return {Origin::File, std::move(reading->data)};
-        problem = reading ? "holds values it cannot use (" + Joined(reading->problems) + ")" : "is not readable";
-        // An owner-only copy of the bytes: a link to the file would share its
-        // permissions and anything else that links it.
-        kept = Files::WriteAside(path, ".corrupt", *text, &keepError);
-        if (!kept) {
-            std::string moveError;
-            kept = Files::MoveAside(path, ".corrupt", &moveError);
-            moved = kept.has_value();
-        }
-    } else {
-        problem = "is not readable (" + why + ")";
-        kept = Files::MoveAside(path, ".corrupt", &keepError);
-        moved = true;
+    const KeptFile::Loaded loaded = Kept(path).Load();
+    if (loaded.origin == KeptFile::Origin::None) return {};
+    std::optional<Reading> r = Read(loaded.text);
+    if (!r) return {};
+    switch (loaded.origin) {
+        case KeptFile::Origin::File: return {Origin::File, std::move(r->data)};
+        case KeptFile::Origin::Backup: return {Origin::Backup, std::move(r->data)};
+        default: return {Origin::Repaired, std::move(r->data)};
     }
-
-    std::optional<SaveDataToFile> fromBackup = ReadGood(bak);
-    std::string startedFrom;
-    if (fromBackup)
-        startedFrom = "the backup " + bak.string();
-    else if (reading)
-        startedFrom = "first-launch values for those fields";
-    else
-        startedFrom = "first-launch values";
-    if (kept)
-        Log::Warning("Save file {} {}; {} {} and started from {}", path.string(), problem,
-                     moved ? "moved it aside as" : "kept a copy of it as", kept->string(), startedFrom);
-    else
-        Log::Warning("Save file {} {}; could not keep it aside ({}); started from {}", path.string(), problem,
-                     keepError, startedFrom);
-
-    if (fromBackup) return {Origin::Backup, std::move(*fromBackup)};
-    if (reading) return {Origin::Repaired, std::move(reading->data)};
-    return {};
 }
 
 bool SaveFile::Save(const std::filesystem::path& path, const SaveDataToFile& data) {
-    // The backup is only ever a good file: a current file that could not be used (kept
-    // aside by Load) must not replace the last good one.
-    if (ReadGood(path)) {
-        std::string error;
-        if (!Files::ReplaceCopy(path, BackupPath(path), &error))
-            Log::Warning("Could not keep a backup of save file {}: {}", path.string(), error);
-    }
-    std::string error;
-    if (!Files::WriteAllTextAtomic(path, Serialize(data), &error)) {
-        Log::Error("Could not write save file {}: {}", path.string(), error);
-        return false;
-    }
-    return true;
+    return Kept(path).Save(Serialize(data));
 }
 
 }  // namespace pb

@@ -20,6 +20,7 @@
 // Next to "Save.json" live "Save.json.bak", the last good file before the latest save,
 // and "Save.json.corrupt" (then ".corrupt.1", ".corrupt.2", ...), files that could not be
 // used, kept for inspection instead of being overwritten.
+#include "progress/KeptFile.h"
 #include "progress/SaveDataToFile.h"
 
 #include <filesystem>
@@ -95,6 +96,9 @@ public:
     // in the save's folder when the writer was killed; those of a running process and
     // every other entry stay. Returns the paths removed.
     static std::vector<std::filesystem::path> RemoveStaleTemporaries(const std::filesystem::path& path);
+
+    // The save file at `path` with this codec as its reader (see KeptFile).
+    static KeptFile Kept(const std::filesystem::path& path);
 };
 
 }  // namespace pb

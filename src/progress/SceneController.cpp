@@ -11,6 +11,8 @@
 #include "progress/GameMath.h"
 #include "progress/LevelsController.h"
 #include "progress/SystemData.h"
+#include "sound/Rumble.h"
+#include "sound/SoundBoard.h"
 #include "ui/FightGameLayout.h"
 
 #include <algorithm>
@@ -150,8 +152,11 @@ Routine SceneController::WinEn(bool _win) {
     if (_win) {
         SetText(pointCount, pointsBefore);  // the balance before the award; IncreaceScore counts it up
         winWind->SetActive(true);
+        SoundBoard::Play(SoundBoard::Sound::WinSting);
+        Rumble::Won();
     } else {
         loseWind->SetActive(true);
+        SoundBoard::Play(SoundBoard::Sound::LoseSting);
     }
 }
 

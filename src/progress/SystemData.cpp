@@ -10,6 +10,7 @@
 #include "platform/render/Camera.h"
 #include "progress/GameMath.h"
 #include "progress/SaveFile.h"
+#include "progress/Settings.h"
 
 #include <charconv>
 #include <cstdint>
@@ -130,6 +131,9 @@ void SystemData::OnCreate() {
             Save();
             break;
     }
+
+    // The player's switches live beside the save, in a file of their own.
+    Settings::Load();
 
     SceneManager::DontDestroyOnLoad(gameObject());
     EnemyForTranslate.clear();

@@ -2,6 +2,7 @@
 
 #include "platform/assets/Instantiate.h"
 #include "platform/assets/Registry.h"
+#include "sound/SoundBoard.h"
 #include "world/EffectActivator.h"
 
 namespace pb {
@@ -16,6 +17,7 @@ void PoolManager::OnDestroy() {
 }
 
 void PoolManager::RunCoinsEffect(Vector3 pos, Quaternion rot) {
+    SoundBoard::Play(SoundBoard::Sound::CoinBurst, 0.8f);
     for (const Ref<EffectActivator>& ref : coinsEffects) {
         EffectActivator* burst = ref.Get();
         if (burst && !burst->IsRun()) {

@@ -51,6 +51,9 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"SeedTooLarge", {"--headless", "--seed", "4294967296", "--data-dir", "DATA"}, 2, "is outside 0 to 4294967295"},
         UsageCase{"EmptyDataDir", {"--headless", "--frames", "3", "--data-dir", ""}, 2, "--data-dir: must not be empty"},
         UsageCase{"UnknownOption", {"--headless", "--bogus", "--data-dir", "DATA"}, 2, "--bogus"},
+        UsageCase{"TapWithoutFrame", {"--headless", "--tap", "Pause", "--data-dir", "DATA"}, 2, "METHOD@FRAME"},
+        UsageCase{"TapAtFrameZero", {"--headless", "--tap", "Pause@0", "--data-dir", "DATA"}, 2, "METHOD@FRAME"},
+        UsageCase{"TapWithoutMethod", {"--headless", "--tap", "@30", "--data-dir", "DATA"}, 2, "METHOD@FRAME"},
         UsageCase{"SceneNameTooLong", {"--headless", "--frames", "3", "--scene", kLongName, "--data-dir", "DATA"}, 2, "No scene named"}),
     [](const auto& info) { return std::string(info.param.name); });
 

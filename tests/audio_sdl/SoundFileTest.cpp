@@ -123,18 +123,28 @@ TEST_F(GameSoundsTest, EverySoundParsesAndIsAsLongAsItsMetadataSays) {
         EXPECT_EQ(sound->source().channels, 1);
         EXPECT_EQ(sound->source().bits, 16);
         EXPECT_NEAR(static_cast<double>(sound->source().frames) / 44100.0, clip->length, 1.0 / 44100 + 1e-6);
-        EXPECT_LE(clip->length, 2.0f) << "short sounds only";
-        // Loud enough to hear, never clipped, and no click at either end.
+        // Loud enough to hear and never clipped.
         EXPECT_GT(sound->Peak(), 0.5f);
         EXPECT_LT(sound->Peak(), 0.95f);
-        EXPECT_LT(std::fabs(sound->data()[0]), 0.01f);
-        EXPECT_LT(std::fabs(sound->data()[sound->frames() - 1]), 0.01f);
+        const float first = sound->data()[0];
+        const float last = sound->data()[sound->frames() - 1];
+        if (name.ends_with("Music")) {
+            // A music loop: whole bars, and the end runs on into the start without a click.
+            EXPECT_GE(clip->length, 4.0f);
+            EXPECT_LE(clip->length, 20.0f);
+            EXPECT_LT(std::fabs(last - first), 0.01f);
+        } else {
+            // An effect: short, and silent at either end.
+            EXPECT_LE(clip->length, 2.0f) << "short sounds only";
+            EXPECT_LT(std::fabs(first), 0.01f);
+            EXPECT_LT(std::fabs(last), 0.01f);
+        }
     }
 }
 
 TEST_F(GameSoundsTest, TheSoundsTheGameNamesExist) {
     for (const char* name : {"pillowHit", "throw", "punchSwing", "coin", "coinBurst", "click", "winSting", "loseSting",
-                             "footstep"}) {
+                             "footstep", "menuMusic", "fightMusic", "cityMusic"}) {
         SCOPED_TRACE(name);
         auto clip = AudioClip::Load(name);
         EXPECT_FALSE(clip->file.empty()) << "no sound file";

@@ -102,6 +102,13 @@ TEST_F(AutoplayCity, EveryFightAfterTheFirstIsTheCurrentCityTargetsBehindItsIntr
     }
     const SaveFile::LoadResult saved = SaveFile::Load((data / "Save.json").string());
     EXPECT_EQ(saved.data.sceneName, SystemData::names[static_cast<size_t>(levels)]);
+
+    // The city and its intros have their own music; the fights theirs.
+    const size_t line = r.output.find("sounds played: ");
+    ASSERT_NE(line, std::string::npos) << r.output;
+    const std::string sounds = r.output.substr(line, r.output.find('\n', line) - line);
+    for (const char* clip : {"cityMusic", "fightMusic", "footstep", "winSting"})
+        EXPECT_NE(sounds.find(std::string(" ") + clip + " "), std::string::npos) << clip << " in: " << sounds;
 }
 
 TEST_F(AutoplayCity, TheMenuRouteStaysOutOfTheCity) {

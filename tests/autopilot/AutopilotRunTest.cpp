@@ -124,6 +124,14 @@ TEST_F(AutoplayGame, FiveFightsFromAFreshStartAgreeWithTheSaveFileAnalyticsAndTh
         }
     }
     EXPECT_NE(r.output.find("5 fights, " + std::to_string(wins) + " wins"), std::string::npos) << r.output;
+
+    // What the run sounded like: the headless run counts every clip it was asked to play.
+    const size_t line = r.output.find("sounds played: ");
+    ASSERT_NE(line, std::string::npos) << r.output;
+    const std::string sounds = r.output.substr(line, r.output.find('\n', line) - line);
+    for (const char* clip : {"click", "throw", "footstep", "pillowHit", "coin", "coinBurst", "winSting", "menuMusic",
+                             "fightMusic"})
+        EXPECT_NE(sounds.find(std::string(" ") + clip + " "), std::string::npos) << clip << " in: " << sounds;
 }
 
 TEST_F(AutoplayGame, TwoFightsFromASaveAtTheIntLimitsHoldEveryTotalAtTheLimit) {

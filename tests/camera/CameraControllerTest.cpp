@@ -332,11 +332,17 @@ TEST_F(CameraControllerTest, TheKillPhaseZoomsAndFollowsTheBodyTogether) {
     GameObject& part = GameObject::Create("Body", &enemy.transform());
     part.AddComponent<MeshRenderer>().mesh = Mesh::Load("cube");
     const float height = CamT().position().y;
+    Camera& lens = ComponentAt<Camera>("FightCamera");
+    lens.drawLensShift = {0, -0.08f};  // the fight's picture, drawn below the top bar
 
     Rig().ZoomIn(0.8f);
     Rig().SetTarget(enemy.transform(), true);
-    Step(300);
-    EXPECT_EQ(ComponentAt<Camera>("FightCamera").fieldOfView, 32.0f);
+    Step(24);  // halfway: the drawn picture comes back up with the zoom
+    EXPECT_LT(lens.drawLensShift.y, -0.02f);
+    EXPECT_GT(lens.drawLensShift.y, -0.06f);
+    Step(276);
+    EXPECT_EQ(lens.fieldOfView, 32.0f);
+    EXPECT_EQ(lens.drawLensShift, Vector2(0, 0)) << "the beaten bot framed in the middle";
     ExpectNear(CamT().position(), {0, height, 8}, 0.05f, "settled at the body with the kill offset");
     EXPECT_LT(DegreesApart(CamT().rotation(), Quaternion::Euler(20, 10, 0)), 0.01f) << "orientation unchanged";
 }

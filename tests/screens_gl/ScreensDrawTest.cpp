@@ -92,6 +92,7 @@ protected:
         Tap("Canvas/PlayButton");
         ASSERT_TRUE(StepUntil(InLevelFight, 3.0f)) << "Play did not open the fight";
         PassIntro();
+        StepSeconds(0.6f);  // the HUD's pop-in
     }
     static HPController& HpOf(EnemyController& bot) { return *bot.gameObject().GetComponentInChildren<HPController>(true); }
 };
@@ -128,14 +129,15 @@ TEST_F(ScreensDraw, FightShowsFightersTheirBarsAndTheHud) {
     WalkUntilBarsInView();
     ExpectTextsDrawn(ObjectAt("FightCanvas/HUD/TopBar"));
 
-    const Camera& camera = *Camera::main();
-    // The player and every bot are drawn where the camera sees them.
+    // The player and every bot are drawn where the camera draws them (the picture sits a
+    // little lower than the camera's own view, clear of the top bar).
+    const Camera::ScreenProjection drawn = Camera::main()->MakeDrawnScreenProjection();
     std::vector<GameObject*> fighters{&PlayerController::Instance->gameObject()};
     for (EnemyController* bot : Bots()) fighters.push_back(&bot->gameObject());
     ASSERT_GE(fighters.size(), 2u);
     for (GameObject* f : fighters) {
         SCOPED_TRACE(f->Path());
-        const Vector3 at = camera.WorldToScreenPoint(f->transform().position() + Vector3(0, 1, 0));
+        const Vector3 at = drawn.WorldToScreenPoint(f->transform().position() + Vector3(0, 1, 0));
         ASSERT_GT(at.z, 0) << "behind the camera";
         const std::vector<bool> body = ChangedByRenderers(*f);
         const PixelBox around{static_cast<int>(at.x) - 30, static_cast<int>(at.y) - 40,
@@ -150,7 +152,7 @@ TEST_F(ScreensDraw, FightShowsFightersTheirBarsAndTheHud) {
         Image& fill = *display.Hpbar();
         Image& plate = *fill.transform().parent()->gameObject().GetComponent<Image>();
         const Rect plateRect = plate.gameObject().GetComponent<RectTransform>()->GetScreenRect();
-        const Vector3 head = camera.WorldToScreenPoint(bot->transform().position());
+        const Vector3 head = drawn.WorldToScreenPoint(bot->transform().position());
         EXPECT_GT(plateRect.y, head.y) << "the bar is not above the bot's feet";
         EXPECT_LT(std::abs(plateRect.x + plateRect.width / 2 - head.x), plateRect.width) << "the bar is not over the bot";
         // The fill covers most of its plate: the two together make the bar's rectangle.

@@ -161,5 +161,49 @@ TEST_F(ScreenAnchorTest, AnchorsOfOneFrameOnDifferentlyScaledCanvasesLandAsEachA
         EXPECT_NE(canvases[i]->GetScaleFactor(), canvases[i + 1]->GetScaleFactor()) << i;
 }
 
+TEST_F(ScreenAnchorTest, KeptOnScreenItsRectangleStaysInsideTheMarginsWhereverThePointGoes) {
+    // The canvas scales by 2: a 20 x 20 marker is 40 pixels wide, margins are doubled too.
+    anchor->keepOnScreen = true;
+    anchor->margin = 5;
+    anchor->topMargin = 30;
+    const float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
+    struct Case {
+        const char* where;
+        Vector3 point;
+        bool clampX, clampY;
+    };
+    const Case cases[] = {
+        {"in the middle", {0, 0, 10}, false, false},
+        {"far left", {-40, 0, 10}, true, false},
+        {"far right", {40, 0, 10}, true, false},
+        {"above the top", {0, 40, 10}, false, true},
+        {"below the bottom", {0, -40, 10}, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        target->transform().SetPosition(c.point);
+        Step();
+        ASSERT_TRUE(anchor->InView());
+        const Rect r = marker->GetComponent<RectTransform>()->GetScreenRect();
+        EXPECT_GE(r.x, 10 - 0.01f);
+        EXPECT_LE(r.xMax(), w - 10 + 0.01f);
+        EXPECT_GE(r.y, 10 - 0.01f);
+        EXPECT_LE(r.yMax(), h - 60 + 0.01f);
+        const Vector2 free = Wanted(*camera);
+        const Vector2 at = marker->GetComponent<RectTransform>()->ScreenPivot();
+        EXPECT_EQ(std::fabs(at.x - free.x) > 0.5f, c.clampX);
+        EXPECT_EQ(std::fabs(at.y - free.y) > 0.5f, c.clampY);
+    }
+}
+
+TEST_F(ScreenAnchorTest, FollowsThePictureAsDrawnWhenTheLensIsShifted) {
+    camera->drawLensShift = {0, -0.1f};
+    Step();
+    const Vector2 free = Wanted(*camera);
+    const Vector2 at = marker->GetComponent<RectTransform>()->ScreenPivot();
+    EXPECT_NEAR(at.x, free.x, 0.01f);
+    EXPECT_NEAR(at.y, free.y - 0.1f * static_cast<float>(Screen::height()), 0.01f);
+}
+
 }  // namespace
 }  // namespace pb::test

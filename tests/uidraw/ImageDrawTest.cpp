@@ -130,6 +130,30 @@ TEST_F(ImageDrawTest, RoundedPanelsLeaveTheirCornersEmpty) {
         EXPECT_TRUE(Near(frame.At(x, y), kRed, 3)) << "edge " << x << "," << y << ": " << Describe(frame.At(x, y));
 }
 
+TEST_F(ImageDrawTest, APanelOverTheWholeScreenFillsTheScreensCorners) {
+    // A background or a dimming of the whole screen has no corners of its own to round;
+    // one a pixel short of the screen still has.
+    UiOverlayPass::Settings s;
+    s.panelCornerRadius = 12;
+    MakePass(s);
+    Canvas& canvas = MakeCanvas();
+    const std::pair<Rect, bool> cases[] = {
+        {{0, 0, kWidth, kHeight}, true},
+        {{-10, -10, kWidth + 20, kHeight + 20}, true},
+        {{1, 0, kWidth - 1, kHeight}, false},
+    };
+    Image& panel = MakeImage(canvas.transform(), "Panel", cases[0].first, kRed);
+    for (const auto& [r, filled] : cases) {
+        SCOPED_TRACE(std::to_string(r.x) + "," + std::to_string(r.width));
+        RectTransform& rt = *panel.gameObject().GetComponent<RectTransform>();
+        rt.anchoredPosition = {r.x, r.y};
+        rt.sizeDelta = {r.width, r.height};
+        const FrameCapture::Image frame = DrawFrame();
+        for (auto [x, y] : {std::pair{1, 1}, {kWidth - 1, 0}, {1, kHeight - 2}, {kWidth - 1, kHeight - 1}})
+            EXPECT_EQ(Near(frame.At(x, y), kRed, 3), filled) << "corner " << x << "," << y << ": " << Describe(frame.At(x, y));
+    }
+}
+
 TEST_F(ImageDrawTest, LaterSiblingsAndChildrenDrawOnTop) {
     Canvas& canvas = MakeCanvas();
     Image& back = MakeImage(canvas.transform(), "Back", {20, 20, 100, 60}, kRed);

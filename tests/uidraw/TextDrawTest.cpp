@@ -158,5 +158,85 @@ TEST_F(TextDrawTest, ALineThatDoesNotFitTheHeightIsNotDrawn) {
     EXPECT_GT(InkTotal(DrawFrame()), 0);
 }
 
+TEST_F(TextDrawTest, BestFitShrinksALineThatWouldWrapDownToItsSmallestSize) {
+    // A label as tall as three lines: a text too wide for one line wraps unless best fit
+    // draws it smaller, never below its smallest size; a text that fits keeps its size.
+    Canvas& canvas = MakeCanvas();
+    Text& label = MakeText(canvas.transform(), "Label", {10, 10, 180, 100}, "", 30);
+    label.alignment = TextAnchor::MiddleCenter;
+    struct Case {
+        const char* text;
+        bool bestFit;
+        int minFontSize;
+        bool oneLine;
+    };
+    const Case cases[] = {
+        {"12.3M COINS WON", false, 10, false},
+        {"12.3M COINS WON", true, 10, true},
+        {"12.3M COINS WON", true, 28, false},  // the smallest size allowed still wraps
+        {"HI", true, 10, true},
+    };
+    label.text = "HI";
+    const InkBox fullSize = InkOf(DrawFrame(), Ink);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + (c.bestFit ? " best fit, min " + std::to_string(c.minFontSize) : ""));
+        label.text = c.text;
+        label.bestFit = c.bestFit;
+        label.minFontSize = c.minFontSize;
+        const InkBox ink = InkOf(DrawFrame(), Ink);
+        ASSERT_GT(ink.count, 40);
+        EXPECT_GE(ink.x0, 10);
+        EXPECT_LE(ink.x1, 189);
+        const int height = ink.y1 - ink.y0 + 1;
+        EXPECT_EQ(height < 32, c.oneLine) << "ink " << height << " pixels tall";
+        if (std::string(c.text) == "HI") {
+            EXPECT_EQ(height, fullSize.y1 - fullSize.y0 + 1) << "a text that fits is not shrunk";
+        }
+    }
+}
+
+TEST_F(TextDrawTest, AnOutlineRingsTheGlyphsAndAShadowFallsAtItsOffset) {
+    Canvas& canvas = MakeCanvas();
+    Text& label = MakeText(canvas.transform(), "Label", {20, 20, 160, 80}, "HH", 40);
+    label.alignment = TextAnchor::MiddleCenter;
+    const InkBox plain = InkOf(DrawFrame(), Ink);
+    ASSERT_GT(plain.count, 50);
+    static const auto reddish = [](Pixel p) { return p.r > 150 && p.g < 80 && p.b < 80; };
+    static const auto bluish = [](Pixel p) { return p.b > 150 && p.r < 80 && p.g < 80; };
+    struct Case {
+        const char* what;
+        Color outline;
+        float outlineWidth;
+        Color shadow;
+        int grow;         // pixels the ink grows on each side
+        int shadowBelow;  // pixels the ink reaches further down
+        bool red, blue;
+    };
+    const Case cases[] = {
+        {"outline", {1, 0, 0, 1}, 3, {0, 0, 0, 0}, 3, 3, true, false},
+        {"transparent outline", {1, 0, 0, 0}, 3, {0, 0, 0, 0}, 0, 0, false, false},
+        {"shadow", {0, 0, 0, 0}, 0, {0, 0, 1, 1}, 0, 6, false, true},
+        {"both", {1, 0, 0, 1}, 2, {0, 0, 1, 1}, 2, 6, true, true},
+    };
+    label.shadowOffset = {0, -6};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        label.outlineColor = c.outline;
+        label.outlineWidth = c.outlineWidth;
+        label.shadowColor = c.shadow;
+        const FrameCapture::Image frame = DrawFrame();
+        const InkBox ink = InkOf(frame, Ink);
+        EXPECT_NEAR(plain.x0 - ink.x0, c.grow, 1);
+        EXPECT_NEAR(ink.x1 - plain.x1, c.grow, 1);
+        EXPECT_NEAR(ink.y1 - plain.y1, c.grow, 1) << "nothing rises above the outline";
+        EXPECT_NEAR(plain.y0 - ink.y0, c.shadowBelow, 1);
+        EXPECT_EQ(InkOf(frame, reddish).count > 20, c.red);
+        EXPECT_EQ(InkOf(frame, bluish).count > 20, c.blue);
+        // The glyphs themselves stay on top, in their own colour.
+        const auto whitish = [](Pixel p) { return p.r > 220 && p.g > 220 && p.b > 220; };
+        EXPECT_GT(InkOf(frame, whitish).count, plain.count / 3);
+    }
+}
+
 }  // namespace
 }  // namespace pb::test

@@ -12,11 +12,16 @@
 
 namespace pb {
 
-REGISTER_COMPONENT(AudioSource, FIELD(clip), FIELD(volume), FIELD(loop), FIELD(playOnAwake));
+REGISTER_ENUM(AudioGroup, Effects, Music);
+REGISTER_COMPONENT(AudioSource, FIELD(clip), FIELD(volume), FIELD(loop), FIELD(playOnAwake), FIELD(group));
 
 double AudioSource::Now() { return Time::unscaledTimeAsDouble(); }
 
-float AudioSource::EffectiveVolume(const Voice& v) const { return Mathf::Clamp01(volume) * Mathf::Clamp01(v.volumeScale); }
+float AudioSource::EffectiveVolume(const Voice& v) const {
+    const AudioSystem* a = AudioSystem::Find();
+    const float groupVolume = a ? a->GroupVolume(group) : 1.0f;
+    return Mathf::Clamp01(volume) * Mathf::Clamp01(v.volumeScale) * groupVolume;
+}
 
 bool AudioSource::CanPlay(const char* what) {
     if (isActiveAndEnabled()) return true;
@@ -91,6 +96,10 @@ float AudioSource::time() const {
 
 void AudioSource::SyncVolume(AudioBackend& backend) {
     if (volume == sentVolume_) return;
+    ResendVolume(backend);
+}
+
+void AudioSource::ResendVolume(AudioBackend& backend) {
     sentVolume_ = volume;
     const double now = Now();
     if (main_.id && now < main_.end) backend.SetVolume(main_.id, EffectiveVolume(main_));

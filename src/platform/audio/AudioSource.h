@@ -1,7 +1,8 @@
 #pragma once
 // Plays sounds on an object.
 //
-//   { "type": "AudioSource", "clip": "hit", "volume": 0.8, "loop": false, "playOnAwake": false }
+//   { "type": "AudioSource", "clip": "hit", "volume": 0.8, "loop": false, "playOnAwake": false,
+//     "group": "Effects" }
 //
 // Play() starts `clip` from its beginning (restarting it when it is playing already);
 // PlayOneShot(clip) plays a clip once alongside, without changing `clip`. isPlaying() is
@@ -9,8 +10,11 @@
 // start (for ever while looping, until Stop). Sounds run on unscaled time, so slow motion
 // and a time scale of 0 do not stretch them. Stop() ends everything the source plays.
 // Disabling the component or deactivating its object stops it; enabling it plays `clip`
-// when `playOnAwake` is set.
+// when `playOnAwake` is set. What is heard is `volume` times the volume of the source's
+// group in the audio system (see AudioGroup), passed on to sounding voices at once when
+// either changes.
 #include "platform/audio/AudioBackend.h"
+#include "platform/audio/AudioGroup.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/core/Component.h"
 
@@ -26,6 +30,7 @@ public:
     float volume = 1.0f;  // 0..1
     bool loop = false;
     bool playOnAwake = true;
+    AudioGroup group = AudioGroup::Effects;
 
     // Room for a few one-shots from the start, so the first sounds of a pooled object
     // switched on in the middle of a fight take nothing from the heap.
@@ -63,6 +68,8 @@ private:
     float EffectiveVolume(const Voice& v) const;
     // Called by the audio system once per frame: passes a changed volume on to the voices.
     void SyncVolume(AudioBackend& backend);
+    // Passes the volume on to every sounding voice (its group's volume changed).
+    void ResendVolume(AudioBackend& backend);
     // The back end was replaced: its voices are gone.
     void ForgetVoices();
 

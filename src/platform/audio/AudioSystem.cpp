@@ -23,6 +23,15 @@ void AudioSystem::SetBackend(std::unique_ptr<AudioBackend> backend) {
     backend_ = backend ? std::move(backend) : std::make_unique<SilentAudio>();
 }
 
+void AudioSystem::SetGroupVolume(AudioGroup group, float volume) {
+    float& v = groupVolumes_[static_cast<int>(group)];
+    const float clamped = Mathf::Clamp01(volume);
+    if (v == clamped) return;
+    v = clamped;
+    for (AudioSource* s : sources_)
+        if (s->group == group) s->ResendVolume(*backend_);
+}
+
 void AudioSystem::AddListener(AudioListener& l) {
     if (std::find(listeners_.begin(), listeners_.end(), &l) != listeners_.end()) return;
     listeners_.push_back(&l);

@@ -4,6 +4,7 @@
 // where the listener is and which volumes changed, and keeps the enabled sources and
 // listeners of active objects.
 #include "platform/audio/AudioBackend.h"
+#include "platform/audio/AudioGroup.h"
 #include "platform/core/Engine.h"
 
 #include <memory>
@@ -28,6 +29,12 @@ public:
     // Installs a back end (nullptr: the silent one). Sounds of the old one are cut off.
     void SetBackend(std::unique_ptr<AudioBackend> backend);
 
+    // The volume of a group (0..1, 1 at the start), multiplied into every sound of it.
+    // Setting it changes the sounds of that group that are playing at once, and those
+    // started later.
+    void SetGroupVolume(AudioGroup group, float volume);
+    float GroupVolume(AudioGroup group) const { return groupVolumes_[static_cast<int>(group)]; }
+
     // The listener that hears: the most recently enabled one (nullptr when none is on).
     AudioListener* listener() const { return listeners_.empty() ? nullptr : listeners_.back(); }
     const std::vector<AudioSource*>& sources() const { return sources_; }
@@ -46,6 +53,7 @@ private:
     std::unique_ptr<AudioBackend> backend_;
     std::vector<AudioListener*> listeners_;
     std::vector<AudioSource*> sources_;
+    float groupVolumes_[2] = {1.0f, 1.0f};
 };
 
 }  // namespace pb

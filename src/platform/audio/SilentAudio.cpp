@@ -20,7 +20,7 @@ AudioVoiceId SilentAudio::Play(const AudioClip& clip, float volume, bool loop) {
     ++total_;
     const double now = Time::unscaledTimeAsDouble();
     const double end = loop ? std::numeric_limits<double>::infinity() : now + clip.length;
-    voices_.push_back({nextId_, end, volume});
+    voices_.push_back({nextId_, end, volume, clip.name});
     return nextId_++;
 }
 
@@ -61,6 +61,14 @@ float SilentAudio::VoiceVolume(AudioVoiceId voice) const {
     for (const Voice& v : voices_)
         if (v.id == voice && Sounding(v, now)) return v.volume;
     return -1.0f;
+}
+
+std::vector<float> SilentAudio::SoundingVolumes(std::string_view clip) const {
+    const double now = Time::unscaledTimeAsDouble();
+    std::vector<float> out;
+    for (const Voice& v : voices_)
+        if (v.clip == clip && Sounding(v, now)) out.push_back(v.volume);
+    return out;
 }
 
 SilentAudio* SilentAudio::Current() {

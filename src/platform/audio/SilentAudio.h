@@ -30,6 +30,10 @@ public:
     int ActiveVoices() const;
     // Volume of a voice that is still sounding (-1 for none).
     float VoiceVolume(AudioVoiceId voice) const;
+    // Volumes of the voices of that clip that are still sounding, oldest first.
+    std::vector<float> SoundingVolumes(std::string_view clip) const;
+    // Every clip started so far, by name, with how often.
+    const std::map<std::string, int, std::less<>>& AllPlays() const { return plays_; }
     Vector3 listenerPosition() const { return listenerPosition_; }
     Quaternion listenerRotation() const { return listenerRotation_; }
 
@@ -45,6 +49,7 @@ private:
         AudioVoiceId id;
         double end;  // unscaled time; infinity while looping
         float volume;
+        std::string clip;
     };
     bool Sounding(const Voice& v, double now) const { return now < v.end; }
 

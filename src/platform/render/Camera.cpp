@@ -13,7 +13,7 @@ namespace pb {
 REGISTER_ENUM(CameraClearFlags, SolidColor, Depth, Nothing);
 REGISTER_COMPONENT(Camera, FIELD(fieldOfView), FIELD(nearClipPlane), FIELD(farClipPlane), FIELD(depth),
                    FIELD(orthographic), FIELD(orthographicSize), FIELD(clearFlags), FIELD(backgroundColor),
-                   FIELD(viewportOrigin), FIELD(viewportSize));
+                   FIELD(viewportOrigin), FIELD(viewportSize), FIELD(drawLensShift));
 
 namespace {
 constexpr float kMinFov = 0.01f, kMaxFov = 179.0f;
@@ -97,6 +97,25 @@ Matrix4x4 Camera::worldToCameraMatrix() const {
     return m;
 }
 
+Matrix4x4 Camera::drawWorldToCameraMatrix() const {
+    Matrix4x4 m = worldToCameraMatrix();
+    m.m[12] -= drawShift.x;
+    m.m[13] -= drawShift.y;
+    m.m[14] -= drawShift.z;
+    return m;
+}
+
+Matrix4x4 Camera::drawProjectionMatrix() const {
+    Matrix4x4 p = projectionMatrix();
+    if (drawLensShift.x == 0 && drawLensShift.y == 0) return p;
+    // A shift of the normalised device coordinates by twice the fraction: x' = x + s w.
+    for (int c = 0; c < 4; ++c) {
+        p(0, c) += 2.0f * drawLensShift.x * p(3, c);
+        p(1, c) += 2.0f * drawLensShift.y * p(3, c);
+    }
+    return p;
+}
+
 Matrix4x4 Camera::projectionMatrix() const {
     const float n = NearOf(*this), f = FarOf(*this);
     const Vector2 half = HalfExtent();
@@ -159,9 +178,16 @@ Camera::ScreenProjection Camera::MakeScreenProjection() const {
     return p;
 }
 
+Camera::ScreenProjection Camera::MakeDrawnScreenProjection() const {
+    ScreenProjection p = MakeScreenProjection();
+    p.lensShift = drawLensShift;
+    return p;
+}
+
 Vector3 Camera::ScreenProjection::WorldToScreenPoint(Vector3 world) const {
-    return ScreenOf(viewportOrigin, viewportSize, display,
-                    ViewportOf(inverseRotation, position, half, orthographic, world));
+    Vector3 viewport = ViewportOf(inverseRotation, position, half, orthographic, world);
+    if (lensShift.x != 0 || lensShift.y != 0) viewport = {viewport.x + lensShift.x, viewport.y + lensShift.y, viewport.z};
+    return ScreenOf(viewportOrigin, viewportSize, display, viewport);
 }
 
 Vector3 Camera::ViewportToWorldPoint(Vector3 viewport) const {

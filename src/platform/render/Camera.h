@@ -41,6 +41,16 @@ public:
     Color backgroundColor{0.19f, 0.30f, 0.47f, 1.0f};
     Vector2 viewportOrigin{0.0f, 0.0f};  // lower-left corner, fraction of the surface
     Vector2 viewportSize{1.0f, 1.0f};    // fraction of the surface
+    // Moves the drawn picture within the viewport, in fractions of it ((0, -0.07): 7% lower),
+    // so that the part of the world a bar over the screen's top would hide is drawn below
+    // it. Drawing only, like drawShift: what the camera sees for the game stays where it is.
+    // Interface elements pinned to the world (ScreenAnchor) follow the drawn picture.
+    Vector2 drawLensShift{0.0f, 0.0f};
+
+    // Not designer data: a shift of the drawn picture along the camera's own axes (x right,
+    // y up, z forward), in world units, for effects such as a shake. Drawing only: what the
+    // camera sees for the game (visibility, screen points, rays) does not move with it.
+    Vector3 drawShift{0, 0, 0};
 
     static constexpr const char* kMainCameraTag = "MainCamera";
     static Camera* main();
@@ -57,6 +67,10 @@ public:
 
     // World to view space (the inverse of the camera's placement, scale ignored).
     Matrix4x4 worldToCameraMatrix() const;
+    // The view the picture is drawn with: worldToCameraMatrix moved by drawShift.
+    Matrix4x4 drawWorldToCameraMatrix() const;
+    // The lens the picture is drawn with: projectionMatrix moved by drawLensShift.
+    Matrix4x4 drawProjectionMatrix() const;
     Matrix4x4 cameraToWorldMatrix() const;
     // View space to clip space; the visible volume maps to x, y, z in [-w, w] (z = -w at
     // the near plane, w at the far plane).
@@ -80,9 +94,12 @@ public:
         bool orthographic = false;
         Vector2 viewportOrigin, viewportSize;
         Vector2 display;  // the surface in pixels
+        Vector2 lensShift{0, 0};  // drawLensShift in MakeDrawnScreenProjection, else none
         Vector3 WorldToScreenPoint(Vector3 world) const;
     };
     ScreenProjection MakeScreenProjection() const;
+    // The same for where a point is drawn: with the drawn picture's lens shift.
+    ScreenProjection MakeDrawnScreenProjection() const;
     Vector3 ScreenToWorldPoint(Vector3 screen) const;
     Vector3 ScreenToViewportPoint(Vector3 screen) const;
     Vector3 ViewportToScreenPoint(Vector3 viewport) const;

@@ -8,6 +8,8 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScreenAnchorLayout.h"
 
+#include <algorithm>
+
 namespace pb {
 
 void ScreenAnchor::OnEnable() {
@@ -44,7 +46,7 @@ void ScreenAnchor::Place(const Camera* camera) {
         return;
     }
     RectTransform::LayoutPass pass(Screen::size());
-    Place(*camera, camera->MakeScreenProjection(), pass);
+    Place(*camera, camera->MakeDrawnScreenProjection(), pass);
 }
 
 void ScreenAnchor::Place(const Camera& camera, const Camera::ScreenProjection& projection,
@@ -64,16 +66,25 @@ void ScreenAnchor::Place(const Camera& camera, const Camera::ScreenProjection& p
         return;
     }
     Vector2 screen{lastScreenPoint.x, lastScreenPoint.y};
-    if (screenOffset.x != 0 || screenOffset.y != 0) {
+    if (screenOffset.x != 0 || screenOffset.y != 0 || keepOnScreen) {
         const Canvas* canvas = rect->RootCanvas();
         const float scale = canvas ? pass.ScaleOf(*canvas) : 1.0f;
         screen = screen + screenOffset * scale;
+        if (keepOnScreen) {
+            const Vector2 size = Screen::size();
+            const float halfW = rect->sizeDelta.x * scale / 2 + margin * scale;
+            const float halfH = rect->sizeDelta.y * scale / 2;
+            const float low = halfH + margin * scale, high = size.y - halfH - std::max(margin, topMargin) * scale;
+            if (size.x > 2 * halfW) screen.x = std::clamp(screen.x, halfW, size.x - halfW);
+            if (high > low) screen.y = std::clamp(screen.y, low, high);
+        }
     }
     Vector2 anchored;
     if (rect->AnchoredPositionFor(screen, anchored, pass)) rect->anchoredPosition = anchored;
     Show(true);
 }
 
-REGISTER_COMPONENT(ScreenAnchor, FIELD(target), FIELD(worldOffset), FIELD(screenOffset));
+REGISTER_COMPONENT(ScreenAnchor, FIELD(target), FIELD(worldOffset), FIELD(screenOffset), FIELD(keepOnScreen),
+                   FIELD(margin), FIELD(topMargin));
 
 }  // namespace pb

@@ -28,6 +28,12 @@ public:
     Ref<Transform> target;        // empty: this object's own transform
     Vector3 worldOffset{0, 0, 0}; // added to the target's world position
     Vector2 screenOffset{0, 0};   // canvas units, added on the screen
+    // With keepOnScreen the element's rectangle (its size, centred on the point) is held
+    // inside the screen, `margin` canvas units from its sides and `topMargin` from its top
+    // (room for a top bar), however close to an edge the point comes.
+    bool keepOnScreen = false;
+    float margin = 0;
+    float topMargin = 0;
 
     // Places the element now (the layout module calls it once per frame).
     void Place();

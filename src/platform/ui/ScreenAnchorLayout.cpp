@@ -29,7 +29,7 @@ void ScreenAnchorLayout::PlaceAll() {
         for (size_t i = 0; i < anchors_.size(); ++i) anchors_[i]->Place(nullptr);
         return;
     }
-    const Camera::ScreenProjection projection = camera->MakeScreenProjection();
+    const Camera::ScreenProjection projection = camera->MakeDrawnScreenProjection();
     RectTransform::LayoutPass pass(Screen::size());
     for (size_t i = 0; i < anchors_.size(); ++i) anchors_[i]->Place(*camera, projection, pass);
 }

@@ -290,7 +290,7 @@ void GlRenderBackend::DrawCamera(const RenderFrame& frame, size_t index) {
         case CameraClearFlags::Nothing: break;
     }
 
-    const Matrix4x4 viewProj = cam.projectionMatrix() * cam.worldToCameraMatrix();
+    const Matrix4x4 viewProj = cam.drawProjectionMatrix() * cam.drawWorldToCameraMatrix();
 
     // Opaque surfaces.
     glEnable(GL_DEPTH_TEST);

@@ -39,6 +39,8 @@ public:
 
     const std::vector<Glyph>& glyphs() const { return glyphs_; }
     int lineCount() const { return visibleLines_; }
+    // Lines the text needs at the rectangle's width, whether they fit its height or not.
+    int neededLines() const { return static_cast<int>(lines_.size()); }
 
     // One UTF-8 code point from text[i], advancing i; U+FFFD for a malformed sequence.
     static char32_t DecodeUtf8(std::string_view text, size_t& i);

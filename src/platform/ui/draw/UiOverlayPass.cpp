@@ -121,6 +121,7 @@ void UiOverlayPass::Draw(Vector2 displaySize) {
     if (!events || displaySize.x <= 0 || displaySize.y <= 0) return;
     screen_ = {0, 0, displaySize.x, displaySize.y};
     tint_.Update(*events);
+    display_ = displaySize;
 
     canvases_.clear();
     for (Canvas* c : events->canvases())
@@ -207,11 +208,16 @@ void UiOverlayPass::DrawImage(const Image& image, Rect rect, Color color, float 
             s.shown = rect;
             break;
         }
-        case SpriteLibrary::Frame::Kind::Plain:
+        case SpriteLibrary::Frame::Kind::Plain: {
             s.shader = UiShader::Rounded;
-            s.radius = std::min({settings_.panelCornerRadius * scale, rect.width * 0.5f, rect.height * 0.5f});
+            // A panel over the whole screen (a background, a dimming) is square: its
+            // rounded corners would leave the screen's own corners undrawn.
+            const bool wholeScreen = rect.x <= 0 && rect.y <= 0 && rect.xMax() >= display_.x && rect.yMax() >= display_.y;
+            s.radius = wholeScreen ? 0.0f
+                                   : std::min({settings_.panelCornerRadius * scale, rect.width * 0.5f, rect.height * 0.5f});
             s.shown = rect;
             break;
+        }
     }
     s.rect = rect;
     const uint32_t shape = AddShape(s);
@@ -293,19 +299,46 @@ void UiOverlayPass::DrawText(const Text& text, Rect rect, Color color, float sca
     int fontId = 0;
     const FontFace* font = fonts_.Find(text.font.name, fontId);
     if (!font) return;
-    const float size = static_cast<float>(text.fontSize) * scale;
+    float size = static_cast<float>(text.fontSize) * scale;
     layout_.Layout(text.text, text.richText, *font, size, rect, text.alignment, color);
+    if (text.bestFit) {
+        const float smallest = static_cast<float>(std::max(1, text.minFontSize)) * scale;
+        while (layout_.neededLines() > 1 && size > smallest) {
+            size = std::max(smallest, size * 0.92f);
+            layout_.Layout(text.text, text.richText, *font, size, rect, text.alignment, color);
+        }
+    }
+    // Under the text: its outline (the glyphs moved round it in eight steps), then its
+    // shadow, each in its own colour with the label's alpha.
+    if (text.outlineColor.a > 0 && text.outlineWidth > 0) {
+        const float w = text.outlineWidth * scale;
+        constexpr float d = 0.7071f;
+        const Vector2 ring[] = {{w, 0}, {-w, 0}, {0, w}, {0, -w}, {w * d, w * d}, {-w * d, w * d}, {w * d, -w * d}, {-w * d, -w * d}};
+        Color c = text.outlineColor;
+        c.a *= color.a;
+        for (const Vector2& o : ring) DrawGlyphs(*font, fontId, size, o, &c);
+    }
+    if (text.shadowColor.a > 0) {
+        Color c = text.shadowColor;
+        c.a *= color.a;
+        DrawGlyphs(*font, fontId, size, text.shadowOffset * scale, &c);
+    }
+    DrawGlyphs(*font, fontId, size, {0, 0}, nullptr);
+}
+
+void UiOverlayPass::DrawGlyphs(const FontFace& font, int fontId, float size, Vector2 offset, const Color* tint) {
     const float k = size / GlyphAtlas::kBaseSize;
     Shape s{};
     s.shader = UiShader::Glyph;
     for (const TextLayout::Glyph& g : layout_.glyphs()) {
-        const GlyphAtlas::Entry& e = glyphs_->Get(fontId, *font, g.glyph);
+        const GlyphAtlas::Entry& e = glyphs_->Get(fontId, font, g.glyph);
         if (!e.ink) continue;
-        s.color[0] = Byte(g.color.r);
-        s.color[1] = Byte(g.color.g);
-        s.color[2] = Byte(g.color.b);
-        s.color[3] = Byte(g.color.a);
-        const float x0 = g.x + e.xoff * k, top = g.y - e.yoff * k;
+        const Color c = tint ? *tint : g.color;
+        s.color[0] = Byte(c.r);
+        s.color[1] = Byte(c.g);
+        s.color[2] = Byte(c.b);
+        s.color[3] = Byte(c.a);
+        const float x0 = g.x + offset.x + e.xoff * k, top = g.y + offset.y - e.yoff * k;
         s.rect = {x0, top - e.height * k, e.width * k, e.height * k};
         s.shown = s.rect;
         s.u0 = e.u0;

@@ -101,6 +101,9 @@ private:
     void DrawGraphic(Graphic& graphic);
     void DrawImage(const Image& image, Rect rect, Color color, float scale);
     void DrawText(const Text& text, Rect rect, Color color, float scale);
+    // The laid-out glyphs moved by `offset` (pixels, y up), in `tint` when given, else in
+    // their own colours.
+    void DrawGlyphs(const FontFace& font, int fontId, float size, Vector2 offset, const Color* tint);
     void DrawFilled(const Image& image, uint32_t shape);
     void Radial(uint32_t shape, Vector2 centre, float startDegrees, float sweepDegrees);
 
@@ -117,6 +120,7 @@ private:
     void Flush(Vector2 displaySize);
 
     Settings settings_;
+    Vector2 display_{0, 0};  // the surface of the frame being drawn, in pixels
     std::unique_ptr<GlUiBatch> gl_;
 
     SpriteLibrary sprites_;
