@@ -53,6 +53,7 @@ private:
     int pixelWidth_ = 0, pixelHeight_ = 0;
     int samples_ = 0;
     bool offscreen_ = false;  // the window system's offscreen driver (no real swap)
+    bool glLoaded_ = false;   // holds the GL library (SDL_GL_LoadLibrary) until the host ends
     std::string driver_, renderer_, version_;
     WindowInput input_;
 };

@@ -46,6 +46,14 @@ std::unique_ptr<WindowHost> WindowHost::Create(const WindowSettings& settings, s
         error = "no display (the window system found only its '" + host->driver_ + "' driver)";
         return nullptr;
     }
+    // The GL library is loaded once and held until the host ends. Left to SDL, every closed
+    // GL window unloads it, so the window opened again without multisampling on a software
+    // renderer (below) would load the whole driver a second time.
+    if (SDL_GL_LoadLibrary(nullptr) != 0) {
+        error = std::string("no GL library: ") + SDL_GetError();
+        return nullptr;
+    }
+    host->glLoaded_ = true;
 
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
     if (settings.resizable) flags |= SDL_WINDOW_RESIZABLE;
@@ -93,6 +101,7 @@ std::unique_ptr<WindowHost> WindowHost::Create(const WindowSettings& settings, s
 WindowHost::~WindowHost() {
     if (context_) SDL_GL_DeleteContext(context_);
     if (window_) SDL_DestroyWindow(window_);
+    if (glLoaded_) SDL_GL_UnloadLibrary();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     if (SDL_WasInit(0) == 0) SDL_Quit();
 }

@@ -2,6 +2,9 @@
 
 #include <epoxy/gl.h>
 
+#include <cstdlib>
+#include <memory>
+
 namespace pb {
 namespace {
 
@@ -37,6 +40,15 @@ unsigned CreateTexture(TextureFormat format, int width, int height, const void* 
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     return texture;
+}
+
+unsigned CreateClearTexture(TextureFormat format, int width, int height, TextureFilter filter) {
+    // calloc hands a large block over as fresh zero pages: no pass writing zeros into
+    // megabytes that the upload only reads (a vector of zeros wrote every byte first).
+    const size_t texel = format == TextureFormat::Red8 ? 1 : 4;
+    const std::unique_ptr<void, decltype(&std::free)> zeros(
+        std::calloc(static_cast<size_t>(width) * static_cast<size_t>(height), texel), &std::free);
+    return CreateTexture(format, width, height, zeros.get(), filter);
 }
 
 void UpdateTexture(unsigned texture, TextureFormat format, int x, int y, int width, int height,

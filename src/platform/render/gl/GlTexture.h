@@ -19,6 +19,8 @@ bool HasGlContext();
 // A new texture of the given size, clamped at the edges; `pixels` fills it (tightly
 // packed rows), or leaves it unspecified when null. Returns its name.
 unsigned CreateTexture(TextureFormat format, int width, int height, const void* pixels, TextureFilter filter);
+// A new texture of the given size with every texel zero (a page to be filled in parts).
+unsigned CreateClearTexture(TextureFormat format, int width, int height, TextureFilter filter);
 // Writes a tightly packed block of texels at (x, y).
 void UpdateTexture(unsigned texture, TextureFormat format, int x, int y, int width, int height,
                    const void* pixels);

@@ -9,8 +9,7 @@
 namespace pb {
 
 GlyphAtlas::GlyphAtlas() : packer_(kPageSize, kPageSize, 2) {
-    std::vector<uint8_t> empty(static_cast<size_t>(kPageSize) * kPageSize, 0);
-    texture_ = CreateTexture(TextureFormat::Red8, kPageSize, kPageSize, empty.data(), TextureFilter::Linear);
+    texture_ = CreateClearTexture(TextureFormat::Red8, kPageSize, kPageSize, TextureFilter::Linear);
     entries_.reserve(256);
 }
 

@@ -167,8 +167,7 @@ SpriteLibrary::Frame SpriteLibrary::Upload(int width, int height, const uint8_t*
         const bool own = width > kPageSize || height > kPageSize;
         const int pw = own ? width : kPageSize, ph = own ? height : kPageSize;
         Page p{0, AtlasPacker(pw, ph, 2)};
-        std::vector<uint8_t> clear(static_cast<size_t>(pw) * static_cast<size_t>(ph) * 4, 0);
-        p.texture = CreateTexture(TextureFormat::Rgba8, pw, ph, clear.data(), TextureFilter::Linear);
+        p.texture = CreateClearTexture(TextureFormat::Rgba8, pw, ph, TextureFilter::Linear);
         p.packer.Place(width, height, x, y);
         pages_.push_back(std::move(p));
         page = &pages_.back();
