@@ -23,7 +23,7 @@
 #include "platform/services/EngineServices.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/draw/UiOverlayPass.h"
-#include "platform/window/SdlVibration.h"
+#include "platform/window/VibrationSdl.h"
 #include "platform/window/WindowHost.h"
 
 #include <cstdio>

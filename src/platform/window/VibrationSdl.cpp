@@ -1,4 +1,4 @@
-#include "platform/window/SdlVibration.h"
+#include "platform/window/VibrationSdl.h"
 
 #include <SDL.h>
 
