@@ -2,6 +2,7 @@
 #include "GlTest.h"
 
 #include "platform/render/BlobShadow.h"
+#include "platform/render/MeshShapes.h"
 #include "platform/render/OverlayPass.h"
 #include "platform/render/ParticleSystem.h"
 
@@ -404,14 +405,14 @@ TEST_F(GlRenderBackendTest, RoundShapesFewPixelsAcrossTakeAStandInThatCoversTheS
         bool standIn;     // drawn with a coarser stand-in
     };
     const Case cases[] = {
-        {"sphere close up", "sphere", 4, 0, false},
+        {"sphere close up", "sphere", 1.6f, 0, false},
         {"sphere a little away", "sphere", 8, 0, true},
         {"sphere far away", "sphere", 30, 0, true},
         {"stub far away", "stub", 30, 0, true},
         {"ball close up", "ball", 2.5f, 0, false},
         {"cube far away: not round, drawn as it is", "cube", 30, 0, false},
         {"sphere in a wide orthographic view", "sphere", 6, 20, true},
-        {"sphere in a close orthographic view", "sphere", 6, 1.5f, false},
+        {"sphere in a close orthographic view", "sphere", 6, 0.6f, false},
     };
     Camera& cam = MakeCamera("Camera", {0, 0, -4}, kSky);
     MakeLight({0, 0, 1});
@@ -449,9 +450,9 @@ TEST_F(GlRenderBackendTest, RoundShapesFewPixelsAcrossTakeAStandInThatCoversTheS
         ASSERT_GT(coveredB, 0);
         int differing = 0;
         for (size_t i = 0; i < a.size(); ++i) differing += a[i] != b[i];
-        // Its outline, in pixels, bounds what a rim of half a pixel can flip.
+        // A rim as wide as the outline may stray, all round the outline, bounds what can flip.
         const float radius = std::sqrt(static_cast<float>(coveredB) / Mathf::PI);
-        EXPECT_LE(differing, static_cast<int>(Mathf::PI * radius) + 3)
+        EXPECT_LE(differing, static_cast<int>(2 * Mathf::PI * radius * MeshShapes::kOutlinePixels) + 3)
             << coveredA << " pixels covered with the stand-in, " << coveredB << " with the full mesh";
     }
 }

@@ -166,7 +166,7 @@ TEST(ShapeMeshTest, CheckerLeavesOutEveryOtherCell) {
 // The stand-ins the GL back end draws for round shapes that cover few pixels: the same size,
 // closed, facing out, on the shape's surface, cheaper the coarser, and their outline within
 // the promised fraction of a pixel of the true curve at the largest radius they are used at.
-TEST(ShapeMeshTest, CoarserVersionsOfRoundShapesKeepTheShapeWithinHalfAPixel) {
+TEST(ShapeMeshTest, CoarserVersionsOfRoundShapesKeepTheOutlineWithinAPixel) {
     const Core centre = [](Vector3) { return Vector3::zero(); };
     const Core segment = [](Vector3 p) { return Vector3{0, std::clamp(p.y, -0.5f, 0.5f), 0}; };
     struct Case {
@@ -174,7 +174,7 @@ TEST(ShapeMeshTest, CoarserVersionsOfRoundShapesKeepTheShapeWithinHalfAPixel) {
         Core core;
         size_t versions;
     };
-    const Case cases[] = {{"sphere", centre, 3}, {"capsule", segment, 3}, {"ball", centre, 2}, {"stub", segment, 2}};
+    const Case cases[] = {{"sphere", centre, 5}, {"capsule", segment, 5}, {"ball", centre, 2}, {"stub", segment, 2}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const auto full = Mesh::Builtin(c.name);

@@ -206,7 +206,7 @@ const std::vector<MeshShapes::Coarser>& MeshShapes::CoarserVersions(const std::s
     struct Step {
         int segments, rings;
     };
-    static constexpr Step kSteps[] = {{16, 8}, {12, 6}, {8, 4}};
+    static constexpr Step kSteps[] = {{24, 12}, {20, 10}, {16, 8}, {12, 6}, {8, 4}};
     struct Chain {
         const char* name;
         bool capsule;

@@ -17,8 +17,9 @@
 //
 // Coarser stand-ins: the round built-ins ("sphere", "capsule", "ball", "stub") come in
 // versions with fewer segments, for renderers that cover few pixels (a shine on an eye, a
-// coin seen from afar). Each goes with the largest radius on screen, in pixels, at which
-// its outline stays within kOutlinePixels of the true curve, so it looks the same there.
+// coin seen from afar, a head across the arena). Each goes with the largest radius on
+// screen, in pixels, at which its outline stays within kOutlinePixels of the true curve, so
+// that at a glance it looks the same there.
 #include "platform/render/Mesh.h"
 
 #include <memory>
@@ -46,8 +47,9 @@ public:
     static Mesh Sphere(int segments, int rings);
     static Mesh Capsule(int segments, int rings);
 
-    // How far (in pixels) a stand-in's outline may stray from the true curve.
-    static constexpr float kOutlinePixels = 0.5f;
+    // How far (in pixels) a stand-in's outline may stray from the true curve: a pixel, which
+    // on a round part's edge (smoothed by the lighting on either side) does not show.
+    static constexpr float kOutlinePixels = 1.0f;
     struct Coarser {
         std::shared_ptr<const Mesh> mesh;
         float maxPixelRadius;  // used up to this radius on screen (the shape's largest half-size)

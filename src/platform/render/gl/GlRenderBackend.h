@@ -25,7 +25,7 @@
 // times each pixel was shaded instead, for measuring that.
 //
 // A round built-in shape that covers few pixels is drawn with a coarser stand-in of itself
-// (MeshShapes::CoarserVersions: fewer segments, an outline within half a pixel of the full
+// (MeshShapes::CoarserVersions: fewer segments, an outline within a pixel of the full
 // shape's at that size): the software renderer's cost per vertex and triangle is high, and
 // an eye's shine or a far coin does not need hundreds of triangles.
 //
