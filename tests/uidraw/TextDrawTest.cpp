@@ -238,5 +238,64 @@ TEST_F(TextDrawTest, AnOutlineRingsTheGlyphsAndAShadowFallsAtItsOffset) {
     }
 }
 
+TEST_F(TextDrawTest, AnOutlineIsItsWidthAllRoundEveryGlyphAndLeavesTheFillInside) {
+    Canvas& canvas = MakeCanvas();
+    Text& label = MakeText(canvas.transform(), "Label", {10, 10, 180, 100}, "BOX", 40);
+    label.alignment = TextAnchor::MiddleCenter;
+    const FrameCapture::Image plain = DrawFrame();
+    const int w = plain.width, h = plain.height;
+    ASSERT_GT(InkOf(plain, Ink).count, 100);
+    // The distance (in pixels) from every pixel to the plain text's nearest ink.
+    std::vector<float> distance(static_cast<size_t>(w) * h, 1e6f);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            if (!Ink(plain.At(x, y))) continue;
+            for (int dy = -14; dy <= 14; ++dy)
+                for (int dx = -14; dx <= 14; ++dx) {
+                    const int px = x + dx, py = y + dy;
+                    if (px < 0 || py < 0 || px >= w || py >= h) continue;
+                    float& d = distance[static_cast<size_t>(py) * w + px];
+                    d = std::min(d, std::sqrt(static_cast<float>(dx * dx + dy * dy)));
+                }
+        }
+    static const auto red = [](Pixel p) { return p.r > 200 && p.g < 60 && p.b < 60; };
+    static const auto white = [](Pixel p) { return p.r > 220 && p.g > 220 && p.b > 220; };
+    // Widths the distance field holds at this size, and one beyond it: that one is drawn as
+    // the grown text moved round in eight steps, which reaches the full width only in those
+    // eight directions (a little less between them).
+    struct Case {
+        float width, solid;  // solid: how far out every pixel is the outline's colour
+    };
+    for (const Case c : {Case{2, 1}, Case{3, 2}, Case{4, 3}, Case{9, 9 * 0.92f - 1}}) {
+        const float width = c.width;
+        SCOPED_TRACE(width);
+        label.outlineColor = {1, 0, 0, 1};
+        label.outlineWidth = width;
+        const FrameCapture::Image frame = DrawFrame();
+        int ringMissing = 0, ring = 0, beyond = 0, fillLost = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const float d = distance[static_cast<size_t>(y) * w + x];
+                const Pixel p = frame.At(x, y);
+                if (d == 0) {
+                    // Inside the text's own smoothed edge the outline shows through a little.
+                    bool inside = true;
+                    for (int dy = -1; dy <= 1; ++dy)
+                        for (int dx = -1; dx <= 1; ++dx) inside = inside && white(plain.At(x + dx, y + dy));
+                    if (inside && !white(p)) ++fillLost;
+                } else if (d <= c.solid) {
+                    ++ring;
+                    if (!red(p)) ++ringMissing;
+                } else if (d >= width + 1.5f && Ink(p)) {
+                    ++beyond;
+                }
+            }
+        EXPECT_GT(ring, 100);
+        EXPECT_EQ(ringMissing, 0) << "pixels within the outline's width of the text that are not its colour";
+        EXPECT_EQ(beyond, 0) << "pixels inked further out than the outline's width";
+        EXPECT_EQ(fillLost, 0) << "the text's own pixels covered by the outline";
+    }
+}
+
 }  // namespace
 }  // namespace pb::test

@@ -49,11 +49,12 @@ precision mediump float;
 uniform sampler2D uTexture;
 in vec2 vUv;
 in vec4 vColor;
+in vec3 vParams;
 out vec4 oColor;
 void main() {
     float d = texture(uTexture, vUv).r;
     float w = max(fwidth(d), 1.0 / 255.0);
-    float a = clamp((d - 0.502) / w + 0.5, 0.0, 1.0);
+    float a = clamp((d - 0.502 + vParams.x) / w + 0.5, 0.0, 1.0);
     oColor = vec4(vColor.rgb, vColor.a * a);
 }
 )";

@@ -5,7 +5,8 @@
 // only for what it shows:
 //   Flat     the vertex colour (a panel's inside);
 //   Picture  a picture's texel tinted by the vertex colour;
-//   Glyph    a glyph's distance field (edge smoothed over about one screen pixel);
+//   Glyph    a glyph's distance field (edge smoothed over about one screen pixel; params.x:
+//            how far its edge moves out, in distance-field units, for an outline);
 //   Rounded  a rounded rectangle's edge from its distance (uv: the offset from its centre in
 //            pixels; params: half width, half height, corner radius).
 // A run that does not blend writes its colour as it is (for pieces known to be opaque).

@@ -15,6 +15,9 @@ class GlyphAtlas {
 public:
     static constexpr float kBaseSize = 48;  // pixels per em of the stored pictures
     static constexpr int kPadding = 6;      // distance falloff around the ink, in pixels
+    // The stored value is 128/255 on the edge and falls by 128/255 over kPadding pixels
+    // outward: the change of the value (0..1) per base pixel of distance.
+    static constexpr float kDistancePerPixel = 128.0f / 255.0f / kPadding;
     static constexpr int kPageSize = 2048;
 
     struct Entry {

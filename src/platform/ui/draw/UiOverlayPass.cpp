@@ -308,15 +308,24 @@ void UiOverlayPass::DrawText(const Text& text, Rect rect, Color color, float sca
             layout_.Layout(text.text, text.richText, *font, size, rect, text.alignment, color);
         }
     }
-    // Under the text: its outline (the glyphs moved round it in eight steps), then its
-    // shadow, each in its own colour with the label's alpha.
+    // Under the text: its outline, then its shadow, each in its own colour with the label's
+    // alpha. The outline is each glyph once more with its edge moved out by the outline's
+    // width along the distance field, which falls off over kPadding base pixels round the
+    // ink (less a screen pixel kept for the smoothing). A wider outline is those grown
+    // glyphs moved round the text in eight steps by the rest of the width.
     if (text.outlineColor.a > 0 && text.outlineWidth > 0) {
         const float w = text.outlineWidth * scale;
-        constexpr float d = 0.7071f;
-        const Vector2 ring[] = {{w, 0}, {-w, 0}, {0, w}, {0, -w}, {w * d, w * d}, {-w * d, w * d}, {w * d, -w * d}, {-w * d, -w * d}};
+        const float k = size / GlyphAtlas::kBaseSize;  // screen pixels per base pixel
+        const float held = std::max(0.0f, static_cast<float>(GlyphAtlas::kPadding) - 1.0f / k) * k;  // screen pixels
         Color c = text.outlineColor;
         c.a *= color.a;
-        for (const Vector2& o : ring) DrawGlyphs(*font, fontId, size, o, &c);
+        if (w <= held) {
+            DrawGlyphs(*font, fontId, size, {0, 0}, &c, w / k * GlyphAtlas::kDistancePerPixel);
+        } else {
+            const float step = w - held, d = 0.7071f * step;
+            const Vector2 ring[] = {{step, 0}, {-step, 0}, {0, step}, {0, -step}, {d, d}, {-d, d}, {d, -d}, {-d, -d}};
+            for (const Vector2& o : ring) DrawGlyphs(*font, fontId, size, o, &c, held / k * GlyphAtlas::kDistancePerPixel);
+        }
     }
     if (text.shadowColor.a > 0) {
         Color c = text.shadowColor;
@@ -326,10 +335,11 @@ void UiOverlayPass::DrawText(const Text& text, Rect rect, Color color, float sca
     DrawGlyphs(*font, fontId, size, {0, 0}, nullptr);
 }
 
-void UiOverlayPass::DrawGlyphs(const FontFace& font, int fontId, float size, Vector2 offset, const Color* tint) {
+void UiOverlayPass::DrawGlyphs(const FontFace& font, int fontId, float size, Vector2 offset, const Color* tint, float grow) {
     const float k = size / GlyphAtlas::kBaseSize;
     Shape s{};
     s.shader = UiShader::Glyph;
+    s.grow = grow;
     for (const TextLayout::Glyph& g : layout_.glyphs()) {
         const GlyphAtlas::Entry& e = glyphs_->Get(fontId, font, g.glyph);
         if (!e.ink) continue;
@@ -459,6 +469,7 @@ uint32_t UiOverlayPass::Put(const Shape& s, float x, float y) {
         const float fx = (x - s.rect.x) / s.rect.width, fy = (s.rect.yMax() - y) / s.rect.height;
         v.u = s.u0 + (s.u1 - s.u0) * fx;
         v.v = s.v0 + (s.v1 - s.v0) * fy;
+        v.p0 = s.grow;
     }
     v.r = s.color[0];
     v.g = s.color[1];

@@ -88,6 +88,7 @@ private:
         float radius;            // rounded rectangle
         unsigned texture;        // Picture, Glyph
         uint8_t color[4];
+        float grow = 0;          // Glyph: distance-field units its edge moves out by (an outline)
     };
     // One quad of a shape (or one fan of triangles, for radial fills), in drawing order.
     struct Piece {
@@ -102,8 +103,8 @@ private:
     void DrawImage(const Image& image, Rect rect, Color color, float scale);
     void DrawText(const Text& text, Rect rect, Color color, float scale);
     // The laid-out glyphs moved by `offset` (pixels, y up), in `tint` when given, else in
-    // their own colours.
-    void DrawGlyphs(const FontFace& font, int fontId, float size, Vector2 offset, const Color* tint);
+    // their own colours, their edges moved out by `grow` distance-field units.
+    void DrawGlyphs(const FontFace& font, int fontId, float size, Vector2 offset, const Color* tint, float grow = 0);
     void DrawFilled(const Image& image, uint32_t shape);
     void Radial(uint32_t shape, Vector2 centre, float startDegrees, float sweepDegrees);
 
