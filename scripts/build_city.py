@@ -447,8 +447,8 @@ def team_colours(enemy):
     return parts["Body/Skin/Cap"], parts["Body/Skin/LegL/Shoe"]
 
 
-def townsperson(i, spec):
-    enemy, p, top, legs, s = spec
+def townsperson(i, look):
+    enemy, p, top, legs, s = look
     over = {"": {"scale": [s, s, s], "components": {"Animator": {"controller": "Townsfolk"}}},
             "Body/ArmR/Hand/IdlePillow": {"active": False}}
     # Every part in the enemy's team colour takes the townsperson's colours instead (the

@@ -1,12 +1,11 @@
 #include "autopilot/CityPilot.h"
 
 #include "autopilot/ScreenTap.h"
+#include "autopilot/StickGrip.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Transform.h"
-#include "platform/ui/Canvas.h"
-#include "platform/ui/RectTransform.h"
 #include "player/FloatingJoystick.h"
 #include "player/PlayerMovement.h"
 #include "ui/Hint.h"
@@ -58,29 +57,15 @@ void CityPilot::Tick() {
         return;
     }
     const FloatingJoystick& joystick = *walker->joystick;
-    if (!stick.IsDown() || !haveHeldAt) {
-        // The floating joystick shows only after a held press, centred where the finger
-        // landed; the drag follows from the next frame on.
-        std::optional<Vector2> p = ScreenTap::PointOn(joystick.gameObject());
-        if (!p) return;
-        heldAt = *p;
-        haveHeldAt = true;
-        stick.Hold(heldAt);
+    if (!grip.Ready(stick)) {
+        grip.Press(stick, ScreenTap::PointOn(joystick.gameObject()));
         return;
     }
-    float radius = 100;
-    float pixelsPerUnit = 1;
-    if (const RectTransform* base = joystick.background.Get()) {
-        const Rect r = base->GetScreenRect();
-        if (r.width > 1) radius = r.width * 0.5f;
-        if (const Canvas* canvas = base->RootCanvas()) pixelsPerUnit = canvas->GetScaleFactor();
-    }
+    const StickScale scale = ScaleOf(&joystick);
     const Transform& t = walker->transform();
     const Vector2 deflection = StickFor(t.position(), t.forward(), marker->position());
-    // The joystick reads its input from movement: a held finger wobbles a little every
-    // frame (measured on the joystick's canvas, so drawn and headless runs steer alike).
-    wobbleSide = -wobbleSide;
-    stick.Hold(heldAt + deflection * radius + Vector2{wobbleSide * 2 * pixelsPerUnit, 0});
+    // The wobble is measured on the joystick's canvas, so drawn and headless runs steer alike.
+    grip.Drag(stick, deflection * scale.radius, 2 * scale.pixelsPerUnit);
 }
 
 }  // namespace pb

@@ -8,6 +8,7 @@
 //
 // Not a component: the autopilot calls Tick() before every frame of a city visit.
 #include "autopilot/Finger.h"
+#include "autopilot/StickGrip.h"
 #include "platform/core/Math.h"
 
 namespace pb {
@@ -35,9 +36,7 @@ public:
 
 private:
     Finger& stick;
-    Vector2 heldAt{};
-    bool haveHeldAt = false;
-    float wobbleSide = 1;
+    StickGrip grip;
     bool arrived = false;
 };
 

@@ -2,6 +2,7 @@
 
 #include "autopilot/PilotRandom.h"
 #include "autopilot/ScreenTap.h"
+#include "autopilot/StickGrip.h"
 #include "camera/CameraController.h"
 #include "damage/HPController.h"
 #include "enemies/EnemiesSpawner.h"
@@ -12,9 +13,7 @@
 #include "platform/navigation/NavMesh.h"
 #include "platform/physics/Physics.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/Canvas.h"
 #include "platform/ui/Joystick.h"
-#include "platform/ui/RectTransform.h"
 #include "player/PlayerAttack.h"
 #include "player/PlayerController.h"
 #include "progress/SceneController.h"
@@ -141,35 +140,16 @@ Vector2 FightPilot::StickFor(Vector3 dir) const {
 
 void FightPilot::Steer(const Joystick* joystick, Vector3 dir) {
     if (!joystick && !pressPoint) return;
-    if (!stick.IsDown() || !haveHeldAt) {
-        // The floating joystick shows only after a held press, centred where the finger
-        // landed; the drag follows from the next frame on.
-        std::optional<Vector2> p = pressPoint ? pressPoint : ScreenTap::PointOn(joystick->gameObject());
-        if (!p) return;
-        heldAt = *p;
-        haveHeldAt = true;
-        stick.Hold(heldAt);
+    if (!grip.Ready(stick)) {
+        grip.Press(stick, pressPoint ? pressPoint : ScreenTap::PointOn(joystick->gameObject()));
         return;
     }
-    float radius = 100;
-    float pixelsPerUnit = 1;
-    if (const RectTransform* base = joystick ? joystick->background.Get() : nullptr) {
-        const Rect r = base->GetScreenRect();
-        if (r.width > 1) radius = r.width * 0.5f;
-        if (const Canvas* canvas = base->RootCanvas()) pixelsPerUnit = canvas->GetScaleFactor();
-    }
-    const float drag = dragPixels > 0 ? dragPixels : radius * dragRadii;
-    Vector2 to = heldAt + StickFor(dir) * drag;
-    // A held finger never keeps perfectly still, and the joystick reads its input only from
-    // movement (it starts again from zero when it shows after the hold): the finger wobbles
-    // every frame so that every frame delivers a drag. The wobble is measured on the
-    // joystick's canvas, like the drag, so it is the same share of the joystick on every
-    // screen: a headless run (the reference screen) steers exactly as a drawn one.
-    if (wobbleUnits != 0) {
-        wobbleSide = -wobbleSide;
-        to = to + Vector2{wobbleSide * wobbleUnits * pixelsPerUnit, 0};
-    }
-    stick.Hold(to);
+    const StickScale scale = ScaleOf(joystick);
+    const float drag = dragPixels > 0 ? dragPixels : scale.radius * dragRadii;
+    // The wobble is measured on the joystick's canvas, like the drag, so it is the same
+    // share of the joystick on every screen: a headless run (the reference screen) steers
+    // exactly as a drawn one.
+    grip.Drag(stick, StickFor(dir) * drag, wobbleUnits * scale.pixelsPerUnit);
 }
 
 Vector3 FightPilot::DodgeDirection(const Transform& player, const Transform& bot) const {
@@ -249,8 +229,7 @@ Vector3 FightPilot::UnjammedDirection(Vector3 way, float distance, float now) {
 }
 
 void FightPilot::Stop() {
-    stick.Lift();
-    haveHeldAt = false;
+    grip.Release(stick);
 }
 
 Button* FightPilot::BoostButton(int which) {

@@ -14,6 +14,7 @@
 // Not a component: the autopilot calls Tick() before every frame of the fight; a scene's
 // own scripted player (sandbox/SandboxPilot) calls Fight() for the stick alone.
 #include "autopilot/Finger.h"
+#include "autopilot/StickGrip.h"
 #include "platform/core/Math.h"
 #include "platform/core/Object.h"
 #include "platform/navigation/NavMeshPath.h"
@@ -129,12 +130,10 @@ private:
     Finger* tapper = nullptr;  // none: no boosts
     std::array<BoostPlan, kBoostCount> boosts{};
     float startTime = -1;
-    Vector2 heldAt{};          // where the stick finger went down
-    bool haveHeldAt = false;
+    StickGrip grip;
     float dodgeUntil = -1;
     Vector3 dodgeDir{};
     float circleSide = 1;
-    float wobbleSide = 1;
     float circleTurnAt = 0;
     int dodges = 0;
     int boostTaps = 0;
