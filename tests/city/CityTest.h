@@ -6,6 +6,7 @@
 #include "support/EngineTest.h"
 #include "support/GameStatics.h"
 #include "support/ObjectPaths.h"
+#include "player/PlayerTest.h"
 
 #include "platform/animation/Animator.h"
 #include "platform/core/Math.h"
@@ -64,15 +65,7 @@ protected:
                 {"type": "CharacterController", "radius": 0.3, "height": 1.8, "center": [0, 0.9, 0], "skinWidth": 0.05},
                 {"type": "Animator", "controller": "Figure"},
                 {"type": "PlayerMovement", "joystick": "Canvas/Stick", "speedMove": 4}]},
-            {"name": "Canvas", "components": [{"type": "Canvas"}, {"type": "RectTransform"}], "children": [
-                {"name": "Stick", "components": [
-                   {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 0.5], "sizeDelta": [0, 0]},
-                   {"type": "Image", "color": [1, 1, 1, 0]},
-                   {"type": "FloatingJoystick", "background": "Canvas/Stick/Base", "handle": "Canvas/Stick/Base/Knob"}],
-                 "children": [
-                   {"name": "Base", "components": [{"type": "RectTransform", "sizeDelta": [200, 200]}, {"type": "Image"}],
-                    "children": [{"name": "Knob", "components": [{"type": "RectTransform", "sizeDelta": [80, 80]},
-                                                                {"type": "Image"}]}]}]}]})";
+            )" + PlayerTest::CanvasJson();
         for (const PortalSpec& p : portals) json += ",\n" + PortalJson(p);
         json += "]}";
         LoadSceneText(json, "City");

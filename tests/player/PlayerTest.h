@@ -33,6 +33,21 @@
 namespace pb::test {
 
 class PlayerTest : public EngineTest {
+public:
+    // The canvas with the floating joystick: its touch area is the bottom half of the screen
+    // (the city's tests use it too).
+    static std::string CanvasJson() {
+        return R"({"name": "Canvas", "components": [{"type": "Canvas"}, {"type": "RectTransform"}], "children": [
+            {"name": "Stick", "components": [
+               {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 0.5], "sizeDelta": [0, 0]},
+               {"type": "Image", "color": [1, 1, 1, 0]},
+               {"type": "FloatingJoystick", "background": "Canvas/Stick/Base", "handle": "Canvas/Stick/Base/Knob"}],
+             "children": [
+               {"name": "Base", "components": [{"type": "RectTransform", "sizeDelta": [200, 200]}, {"type": "Image"}],
+                "children": [{"name": "Knob", "components": [{"type": "RectTransform", "sizeDelta": [80, 80]},
+                                                            {"type": "Image"}]}]}]}]})";
+    }
+
 protected:
     // Radius of the joystick's base in screen pixels: a full deflection is this far.
     static constexpr float kStickRadius = 100;
@@ -45,19 +60,6 @@ protected:
     ~PlayerTest() override {
         Time::SetTimeScale(1);
         DataFolder::SetPath({});
-    }
-
-    // The canvas with the floating joystick: its touch area is the bottom half of the screen.
-    static std::string CanvasJson() {
-        return R"({"name": "Canvas", "components": [{"type": "Canvas"}, {"type": "RectTransform"}], "children": [
-            {"name": "Stick", "components": [
-               {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 0.5], "sizeDelta": [0, 0]},
-               {"type": "Image", "color": [1, 1, 1, 0]},
-               {"type": "FloatingJoystick", "background": "Canvas/Stick/Base", "handle": "Canvas/Stick/Base/Knob"}],
-             "children": [
-               {"name": "Base", "components": [{"type": "RectTransform", "sizeDelta": [200, 200]}, {"type": "Image"}],
-                "children": [{"name": "Knob", "components": [{"type": "RectTransform", "sizeDelta": [80, 80]},
-                                                            {"type": "Image"}]}]}]}]})";
     }
 
     // A fight scene; the player's feet at `feet`, the camera looking `rotateType`.
